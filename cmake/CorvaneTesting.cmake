@@ -1,0 +1,55 @@
+# Test helpers. Natively a test runs as it is; in a Windows build it runs
+# under Wine (the toolchain's emulator) inside the `wine_env` fixture, which
+# starts a private X display and boots a Wine prefix once for the whole run.
+
+set(CORVANE_WINE_STATE ${CMAKE_BINARY_DIR}/wine-env)
+
+if(CMAKE_CROSSCOMPILING)
+  add_test(NAME wine_env_start
+           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-env.sh start ${CORVANE_WINE_STATE})
+  set_tests_properties(wine_env_start PROPERTIES FIXTURES_SETUP wine_env LABELS wine)
+  add_test(NAME wine_env_stop
+           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-env.sh stop ${CORVANE_WINE_STATE})
+  set_tests_properties(wine_env_stop PROPERTIES FIXTURES_CLEANUP wine_env LABELS wine)
+endif()
+
+# corvane_add_test(NAME <name> COMMAND <target-or-program> [args...]
+#                  [LABELS <label>...] [ENVIRONMENT <VAR=value>...] [TIMEOUT <s>])
+# Registers a test; under a Windows build it is labelled `wine` and gets the
+# Wine environment. Targets named in COMMAND run through the emulator.
+function(corvane_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;WORKING_DIRECTORY" "COMMAND;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  set(labels ${T_LABELS})
+  set(env ${T_ENVIRONMENT})
+  if(CMAKE_CROSSCOMPILING)
+    list(APPEND labels wine)
+    list(APPEND env CORVANE_WINE_STATE=${CORVANE_WINE_STATE})
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine_env)
+  endif()
+  if(labels)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}")
+  endif()
+  if(env)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
+  endif()
+  if(T_TIMEOUT)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+endfunction()
+
+# corvane_add_gtest(<name> SOURCES <files>... LIBRARIES <targets>... [LABELS ...])
+# Builds a GoogleTest program and registers it as one test.
+function(corvane_add_gtest name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBRARIES} GTest::gtest GTest::gtest_main corvane::options)
+  set(extra)
+  if(T_TIMEOUT)
+    list(APPEND extra TIMEOUT ${T_TIMEOUT})
+  endif()
+  corvane_add_test(NAME ${name} COMMAND ${name} LABELS ${T_LABELS} ENVIRONMENT ${T_ENVIRONMENT} ${extra})
+endfunction()

@@ -1,0 +1,29 @@
+// Check character of a serial body: the Luhn formula in radix 10 (IMEI) or
+// radix 16 (MEID), counted from the left over every byte of the text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "serial_mode.h"
+
+namespace corvane {
+
+// Bodies shorter than this have no check character.
+inline constexpr std::size_t kMinimumBodyLength = 14;
+
+// The check character of `text`: empty for fewer than 14 bytes, otherwise
+// one character of the mode's alphabet (upper case for Meid).
+//
+//   ComputeCheckChar("35145805000001", SerialMode::Imei) == "2"
+//   ComputeCheckChar("A0000000002329", SerialMode::Meid) == "9"
+//   ComputeCheckChar("1234567890123", SerialMode::Imei)  == ""
+//
+// Bytes outside the mode's alphabet ("a" to "f" count as "A" to "F" in Meid
+// mode) have the value 0 but still take their position.
+std::string ComputeCheckChar(std::string_view text, SerialMode mode);
+
+// The same as a single byte; '\0' where ComputeCheckChar is empty.
+char CheckCharOf(std::string_view text, SerialMode mode);
+
+}  // namespace corvane
