@@ -1,0 +1,104 @@
+// Random differential tests: the streaming generator, with its in-place
+// fast path, must write exactly the bytes of the definitional operations.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "advance.h"
+#include "sequence.h"
+#include "sequence_stream.h"
+
+namespace corvane {
+namespace {
+
+std::string DefinitionalFile(const GenerateRequest& r) {
+  std::string file;
+  for (const auto& line : LayoutLines(BuildSequence(r.start, r.mode, r.step, r.copies, r.quantity), r.columns)) {
+    file += line + "\r\n";
+  }
+  return file;
+}
+
+class RandomRequests {
+ public:
+  explicit RandomRequests(unsigned seed) : rng_(seed) {}
+
+  GenerateRequest Next() {
+    GenerateRequest r;
+    r.mode = Pick(2) == 0 ? SerialMode::Imei : SerialMode::Meid;
+    r.start = Body(r.mode);
+    r.step = Step();
+    r.copies = static_cast<std::int32_t>(Pick(4)) - 1;   // -1..2
+    r.columns = static_cast<std::int32_t>(Pick(6)) - 1;  // -1..4
+    r.quantity = static_cast<std::int32_t>(Pick(120)) - 5;
+    return r;
+  }
+
+ private:
+  std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+
+  // Bodies near carries and borrows, with leading zeros, prefixes,
+  // lower-case hexadecimal, GBK double-byte bytes and signs.
+  std::string Body(SerialMode mode) {
+    static const char* const kDigits[] = {"0123456789", "0123456789ABCDEFabcdef"};
+    const std::string digits = kDigits[mode == SerialMode::Imei ? 0 : 1];
+    const std::size_t length = Pick(20);
+    std::string body;
+    const std::size_t shape = Pick(8);
+    for (std::size_t i = 0; i < length; ++i) {
+      switch (shape) {
+        case 0: body += mode == SerialMode::Imei ? '9' : "Ff"[Pick(2)]; break;  // all carries
+        case 1: body += i + 3 < length ? '0' : digits[Pick(digits.size())]; break;  // zeros then a few
+        case 2: body += i == 0 ? '1' : '0'; break;                                 // borrows everywhere
+        default: body += digits[Pick(digits.size())]; break;
+      }
+    }
+    static const char* const kInserts[] = {"AB", "-", "\xB0\xA1", " ", "\xA3\xAD", "-0."};
+    const std::size_t insert = Pick(10);
+    if (insert >= std::size(kInserts)) return body;
+    // The full-width minus and "-0." go in front, the others anywhere.
+    const std::size_t at = insert >= 4 ? 0 : Pick(body.size() + 1);
+    return body.substr(0, at) + kInserts[insert] + body.substr(at);
+  }
+
+  std::int32_t Step() {
+    switch (Pick(6)) {
+      case 0: return 0;
+      case 1: return static_cast<std::int32_t>(Pick(3)) + 1;
+      case 2: return -static_cast<std::int32_t>(Pick(3)) - 1;
+      case 3: return std::uniform_int_distribution<std::int32_t>(-100000, 100000)(rng_);
+      case 4: return Pick(2) == 0 ? 2147483647 : -2147483647 - 1;
+      default: return std::uniform_int_distribution<std::int32_t>(-1000, 1000)(rng_);
+    }
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(DifferentialTest, StreamingEqualsDefinitionalOperations) {
+  RandomRequests requests(20261216);
+  for (int i = 0; i < 20000; ++i) {
+    const GenerateRequest r = requests.Next();
+    ASSERT_EQ(GenerateText(r), DefinitionalFile(r))
+        << "start '" << r.start << "', mode " << (r.mode == SerialMode::Imei ? "Imei" : "Meid") << ", step "
+        << r.step << ", copies " << r.copies << ", columns " << r.columns << ", quantity " << r.quantity;
+  }
+}
+
+TEST(DifferentialTest, LongRunsAcrossManyCarries) {
+  // Thousands of consecutive advances through carries, growth and borrows.
+  for (const GenerateRequest& r : {
+           GenerateRequest{"99999999999990", SerialMode::Imei, 1, 1, 3, 5000},
+           GenerateRequest{"00000000005000", SerialMode::Imei, -1, 2, 1, 12000},
+           GenerateRequest{"0000000000FFF0", SerialMode::Meid, 1, 1, 4, 5000},
+           GenerateRequest{"00000000001100", SerialMode::Meid, -1, 1, 2, 5000},
+           GenerateRequest{"fffffffffffff0", SerialMode::Meid, 3, 1, 5, 3000},
+           GenerateRequest{"9", SerialMode::Imei, 997, 1, 2, 3000},
+       }) {
+    EXPECT_EQ(GenerateText(r), DefinitionalFile(r)) << "start '" << r.start << "', step " << r.step;
+  }
+}
+
+}  // namespace
+}  // namespace corvane
