@@ -1,0 +1,182 @@
+#include "arguments.h"
+
+#include <array>
+#include <initializer_list>
+
+#include "help_text.h"
+
+namespace corvane::cli {
+namespace {
+
+enum class Value { None, Text, Number };
+
+struct OptionSpec {
+  std::string_view name;
+  Value value;
+};
+
+constexpr std::array kGenerateOptions = {
+    OptionSpec{"--start", Value::Text},   OptionSpec{"--meid", Value::None},
+    OptionSpec{"--step", Value::Number},  OptionSpec{"--down", Value::None},
+    OptionSpec{"--copies", Value::Number}, OptionSpec{"--columns", Value::Number},
+    OptionSpec{"--count", Value::Number}, OptionSpec{"-o", Value::Text},
+};
+constexpr std::array kCompleteOptions = {
+    OptionSpec{"--meid", Value::None},
+    OptionSpec{"-o", Value::Text},
+};
+constexpr std::array kCheckOptions = {
+    OptionSpec{"--meid", Value::None},
+};
+
+std::span<const OptionSpec> OptionsOf(Command command) {
+  switch (command) {
+    case Command::Generate: return kGenerateOptions;
+    case Command::Complete: return kCompleteOptions;
+    case Command::Check: return kCheckOptions;
+  }
+  return {};
+}
+
+ParseResult Help(std::string_view text) {
+  ParseResult result;
+  result.kind = ParseResult::Kind::Help;
+  result.text = text;
+  return result;
+}
+
+// "corvane: <message>" and a pointer to the help of the command.
+ParseResult Error(std::string_view message, std::optional<Command> command) {
+  ParseResult result;
+  result.kind = ParseResult::Kind::Error;
+  result.text = "corvane: ";
+  result.text += message;
+  result.text += "\nTry 'corvane ";
+  if (command) {
+    result.text += CommandName(*command);
+    result.text += ' ';
+  }
+  result.text += "--help' for more information.\n";
+  return result;
+}
+
+// Joins the pieces of a message. (Built by appending: GCC 12 warns wrongly
+// about operator+ chains on temporaries at -O3.)
+std::string Message(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+void Apply(Invocation& invocation, std::string_view name, std::string_view text, std::int32_t number) {
+  if (name == "--start") invocation.start = text;
+  else if (name == "--meid") invocation.mode = SerialMode::Meid;
+  else if (name == "--step") invocation.step = number;
+  else if (name == "--down") invocation.down = true;
+  else if (name == "--copies") invocation.copies = number;
+  else if (name == "--columns") invocation.columns = number;
+  else if (name == "--count") invocation.count = number;
+  else if (name == "-o") invocation.output = text;
+}
+
+ParseResult ParseCommand(Command command, std::span<const std::string_view> args) {
+  ParseResult result;
+  result.kind = ParseResult::Kind::Run;
+  Invocation& invocation = result.invocation;
+  invocation.command = command;
+  const std::span<const OptionSpec> options = OptionsOf(command);
+  const bool takes_input = command != Command::Generate;
+  bool has_start = false;
+  bool has_input = false;
+  bool options_ended = false;
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const bool is_option = !options_ended && arg.size() > 1 && arg.front() == '-';
+    if (!is_option) {
+      if (!takes_input || has_input) return Error(Message({"unexpected argument '", arg, "'"}), command);
+      invocation.input = arg;
+      has_input = true;
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") return Help(CommandHelp(command));
+
+    // --name=value, -oVALUE, or a name whose value is the next argument.
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (arg.starts_with("--")) {
+      if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+      }
+    } else if (arg.size() > 2) {
+      name = arg.substr(0, 2);
+      value = arg.substr(2);
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& option : options) {
+      if (option.name == name) spec = &option;
+    }
+    if (spec == nullptr) return Error(Message({"unknown option '", name, "'"}), command);
+
+    if (spec->value == Value::None) {
+      if (value) return Error(Message({name, ": takes no value"}), command);
+      Apply(invocation, name, {}, 0);
+      continue;
+    }
+    if (!value) {
+      if (i + 1 == args.size()) return Error(Message({name, ": missing value"}), command);
+      value = args[++i];
+    }
+    std::int32_t number = 0;
+    if (spec->value == Value::Number) {
+      const std::optional<std::int32_t> parsed = ParseInt32(*value);
+      if (!parsed) {
+        return Error(Message({name, ": not a whole number in the 32-bit range: '", *value, "'"}), command);
+      }
+      number = *parsed;
+    }
+    if (name == "--start") has_start = true;
+    Apply(invocation, name, *value, number);
+  }
+
+  if (command == Command::Generate && !has_start) {
+    return Error("--start: missing; give the first body (it may be empty: --start=)", command);
+  }
+  return result;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+ParseResult ParseArguments(std::span<const std::string_view> args) {
+  if (args.empty()) return Error("missing command: generate, complete or check", std::nullopt);
+  const std::string_view first = args.front();
+  if (first == "--help" || first == "-h") return Help(ProgramHelp());
+  for (const Command command : {Command::Generate, Command::Complete, Command::Check}) {
+    if (first == CommandName(command)) return ParseCommand(command, args.subspan(1));
+  }
+  return Error(Message({"unknown command '", first, "'"}), std::nullopt);
+}
+
+}  // namespace corvane::cli

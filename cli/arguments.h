@@ -1,0 +1,56 @@
+// Command-line parsing of corvane: a pure function from the argument list
+// to what to run, with no I/O, so every case can be tested natively.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "serial_mode.h"
+
+namespace corvane::cli {
+
+enum class Command { Generate, Complete, Check };
+
+// The name of standard input or output in file arguments.
+inline constexpr std::string_view kStandardStream = "-";
+
+// Everything one run of a command needs; the options of the other commands
+// keep their defaults.
+struct Invocation {
+  Command command = Command::Generate;
+  SerialMode mode = SerialMode::Imei;
+  // generate
+  std::string start;
+  std::int32_t step = 1;
+  bool down = false;
+  std::int32_t copies = 1;
+  std::int32_t columns = 1;
+  std::int32_t count = 1;
+  // complete and check read `input`; generate and complete write `output`.
+  std::string input{kStandardStream};
+  std::string output{kStandardStream};
+};
+
+struct ParseResult {
+  enum class Kind { Run, Help, Error };
+  Kind kind = Kind::Error;
+  Invocation invocation;  // for Run
+  std::string text;       // for Help: the help text; for Error: the message
+};
+
+// Parses the arguments that follow the program name.
+//
+//   {"generate", "--start", "35145805000001", "--count=5"} -> Run
+//   {"check", "--help"}                                  -> Help
+//   {"generate", "--start=1", "--count", "5x"}           -> Error naming --count
+ParseResult ParseArguments(std::span<const std::string_view> args);
+
+// A whole number in the 32-bit signed range: an optional sign and decimal
+// digits, nothing else. "+7" and "-2147483648" are numbers; "", "1.0",
+// " 1", "0x10" and "2147483648" are not.
+std::optional<std::int32_t> ParseInt32(std::string_view text);
+
+}  // namespace corvane::cli

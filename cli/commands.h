@@ -1,0 +1,17 @@
+// The three commands of corvane. Each returns the exit status and throws
+// IoError for an input or output error.
+#pragma once
+
+#include "arguments.h"
+#include "progress.h"
+
+namespace corvane::cli {
+
+// Size of the pieces in which output is produced and written.
+inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+int RunGenerate(const Invocation& invocation, Progress& progress);
+int RunComplete(const Invocation& invocation, Progress& progress);
+int RunCheck(const Invocation& invocation, Progress& progress);
+
+}  // namespace corvane::cli

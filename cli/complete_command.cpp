@@ -1,0 +1,31 @@
+// corvane complete: every line of the input with its check character. The
+// input is read whole before the output is opened, so the output may be the
+// input file itself; that file is then replaced only once its new content
+// has been written in full.
+#include "commands.h"
+#include "completion_stream.h"
+#include "file_io.h"
+
+namespace corvane::cli {
+
+int RunComplete(const Invocation& invocation, Progress& progress) {
+  const InputContent input = ReadWholeInput(invocation.input);
+
+  const bool same_file = invocation.output != kStandardStream && input.identity &&
+                         IdentityOf(invocation.output) == input.identity;
+  OutputFile output = same_file ? OutputFile::Replace(invocation.output) : OutputFile::Create(invocation.output);
+
+  CompletionStream stream(input.bytes, invocation.mode);
+  const auto total = static_cast<std::int64_t>(stream.bytes_total());
+  std::string chunk;
+  chunk.reserve(kChunkBytes + kChunkBytes / 4);
+  while (stream.NextChunk(chunk, kChunkBytes)) {
+    output.Write(chunk);
+    chunk.clear();
+    progress.Update(static_cast<std::int64_t>(stream.bytes_done()), total);
+  }
+  output.Commit();
+  return 0;
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,80 @@
+// Byte-exact file input and output of corvane, with errors that name the
+// file and give the system's reason. One implementation per platform:
+// file_io_posix.cpp and file_io_windows.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace corvane::cli {
+
+// An input or output error; what() is "FILE: reason".
+class IoError : public std::runtime_error {
+ public:
+  IoError(std::string_view file, std::string_view reason)
+      : std::runtime_error(std::string(file) + ": " + std::string(reason)) {}
+};
+
+// Which file an open file or a path is, to tell whether two names mean the
+// same file (hard links and other spellings of a path included).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Puts standard input and output into binary mode, so that no byte is
+// converted (no LF to CR LF on Windows).
+void PrepareStandardStreams();
+
+// Whether standard error is a terminal.
+bool StandardErrorIsTerminal();
+
+// Writes text to standard error as it is; errors are ignored.
+void WriteStandardError(std::string_view text);
+
+// The display name of a file argument: "-" is "standard input/output".
+std::string DisplayName(std::string_view path, bool output);
+
+struct InputContent {
+  std::string bytes;
+  std::optional<FileIdentity> identity;  // when the input is a file
+};
+
+// The whole content of `path`, or of standard input for "-".
+InputContent ReadWholeInput(std::string_view path);
+
+// The identity of an existing file, or nothing.
+std::optional<FileIdentity> IdentityOf(std::string_view path);
+
+// An output file. Create() opens the path in create-or-truncate mode (or
+// standard output for "-"). Replace() leaves the existing file alone until
+// Commit(): the bytes go to a temporary file in the same folder, which
+// Commit() renames over the path, so a failed write never loses the old
+// content. Destroying an uncommitted replacement removes the temporary file.
+class OutputFile {
+ public:
+  static OutputFile Create(std::string_view path);
+  static OutputFile Replace(std::string_view path);
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  ~OutputFile();
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  OutputFile(std::string name, int descriptor, std::string temporary = {}, std::string target = {});
+
+  std::string name_;       // the path as given, for messages
+  int descriptor_ = -1;    // -1 once closed
+  std::string temporary_;  // the file that Commit() renames, or empty
+  std::string target_;     // what Commit() renames it to
+  bool standard_ = false;  // standard output: never closed
+};
+
+}  // namespace corvane::cli

@@ -1,0 +1,168 @@
+// File input and output on Windows, through the C run-time's descriptors in
+// binary mode. Paths are ANSI code page text, as the program's arguments are.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "file_io.h"
+
+namespace corvane::cli {
+namespace {
+
+constexpr unsigned kPiece = 1u << 20;
+
+[[noreturn]] void Fail(std::string_view name, int error) { throw IoError(name, std::strerror(error)); }
+
+// The system's text for a Win32 error code, without its line end.
+std::string SystemReason(DWORD error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string reason = length != 0 && text != nullptr ? std::string(text, length) : "error " + std::to_string(error);
+  LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+  return reason;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\:");
+  if (slash == std::string::npos) return ".";
+  if (path[slash] == ':') return path.substr(0, slash + 1) + ".";
+  if (slash == 0) return path.substr(0, 1);
+  return path.substr(0, slash);
+}
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(handle, &info)) {
+    return std::nullopt;
+  }
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+void PrepareStandardStreams() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+void WriteStandardError(std::string_view text) {
+  while (!text.empty()) {
+    const unsigned piece = text.size() < kPiece ? static_cast<unsigned>(text.size()) : kPiece;
+    const int n = _write(2, text.data(), piece);
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+InputContent ReadWholeInput(std::string_view path) {
+  const std::string name = DisplayName(path, false);
+  const bool standard = path == "-";
+  const int fd = standard ? 0 : _open(std::string(path).c_str(), _O_RDONLY | _O_BINARY);
+  if (fd < 0) Fail(name, errno);
+  InputContent input;
+  input.identity = IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+  if (input.identity) {
+    const long long size = _filelengthi64(fd);
+    if (size > 0) input.bytes.reserve(static_cast<std::size_t>(size) + 1);
+  }
+  for (;;) {
+    const std::size_t old_size = input.bytes.size();
+    input.bytes.resize(old_size + kPiece);
+    const int n = _read(fd, input.bytes.data() + old_size, kPiece);
+    if (n < 0) {
+      const int error = errno;
+      if (!standard) _close(fd);
+      Fail(name, error);
+    }
+    input.bytes.resize(old_size + static_cast<std::size_t>(n));
+    if (n == 0) break;
+  }
+  if (!standard) _close(fd);
+  return input;
+}
+
+std::optional<FileIdentity> IdentityOf(std::string_view path) {
+  const HANDLE handle =
+      CreateFileA(std::string(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<FileIdentity> identity = IdentityOfHandle(handle);
+  CloseHandle(handle);
+  return identity;
+}
+
+OutputFile OutputFile::Create(std::string_view path) {
+  if (path == "-") return OutputFile(DisplayName(path, true), 1);
+  const std::string name(path);
+  // _open shares the file for reading and writing, so other programs are
+  // not locked out while it is written.
+  const int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) Fail(name, errno);
+  return OutputFile(name, fd);
+}
+
+OutputFile OutputFile::Replace(std::string_view path) {
+  const std::string name(path);
+  // The replacement must fail wherever writing the file itself would fail
+  // (a read-only file, say), so the file is first opened for writing.
+  const int probe = _open(name.c_str(), _O_WRONLY | _O_BINARY);
+  if (probe < 0) Fail(name, errno);
+  _close(probe);
+
+  char temporary[MAX_PATH + 1] = {};
+  if (GetTempFileNameA(FolderOf(name).c_str(), "cvn", 0, temporary) == 0) {
+    throw IoError(name, "cannot create a temporary file beside it: " + SystemReason(GetLastError()));
+  }
+  const int fd = _open(temporary, _O_WRONLY | _O_TRUNC | _O_BINARY);
+  if (fd < 0) {
+    const int error = errno;
+    DeleteFileA(temporary);
+    Fail(name, error);
+  }
+  return OutputFile(name, fd, temporary, name);
+}
+
+OutputFile::~OutputFile() {
+  if (descriptor_ >= 0 && !standard_) _close(descriptor_);
+  if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const unsigned piece = bytes.size() < kPiece ? static_cast<unsigned>(bytes.size()) : kPiece;
+    const int n = _write(descriptor_, bytes.data(), piece);
+    if (n < 0) Fail(name_, errno);
+    if (n == 0) Fail(name_, ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void OutputFile::Commit() {
+  if (standard_ || descriptor_ < 0) return;
+  if (!temporary_.empty() && _commit(descriptor_) != 0) Fail(name_, errno);
+  const int fd = std::exchange(descriptor_, -1);
+  if (_close(fd) != 0) Fail(name_, errno);
+  if (!temporary_.empty()) {
+    if (!MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      throw IoError(name_, SystemReason(GetLastError()));
+    }
+    temporary_.clear();
+  }
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,97 @@
+#include "help_text.h"
+
+namespace corvane::cli {
+
+std::string_view ProgramHelp() {
+  return R"(Usage: corvane COMMAND [OPTIONS]
+
+Writes and checks lists of IMEI and MEID identifiers as text files with
+CR LF line ends, byte for byte as the Corvane window writes them.
+
+Commands:
+  generate   write a sequence of identifiers with their check characters
+  complete   append the check character to every line of a file of bodies
+  check      report the lines whose check character is wrong
+
+Run 'corvane COMMAND --help' for the options of a command.
+
+Exit status: 0 on success, 1 on an input/output error or when 'check' finds
+a bad line, 2 on a bad argument.
+)";
+}
+
+std::string_view CommandHelp(Command command) {
+  switch (command) {
+    case Command::Generate:
+      return R"(Usage: corvane generate --start BODY [--meid] [--step N] [--down]
+                        [--copies N] [--columns N] [--count N] [-o FILE]
+
+Writes COUNT entries: the start body with its check character, then bodies
+advanced by STEP, each repeated COPIES times, COLUMNS entries to a line
+separated by single spaces, every line followed by CR LF. A short last line
+ends with a space.
+
+Options:
+  --start BODY   the first body, taken byte for byte as given; it may be empty
+                 or hold spaces (required)
+  --meid         MEID (hexadecimal) instead of IMEI (decimal)
+  --step N       the distance between two bodies, signed (default 1)
+  --down         count downwards: negates the step
+  --copies N     how often each entry is repeated (default 1; below 1 counts 1)
+  --columns N    entries per line (default 1; below 1 counts 1)
+  --count N      the number of entries, repeats included (default 1; 0 or
+                 less writes an empty file)
+  -o FILE        the output file, created or emptied; '-' or none writes to
+                 standard output
+  -h, --help     show this help
+
+Numbers are whole numbers from -2147483648 to 2147483647. A long option takes
+its value as the next argument or after '=', as in --step=-5.
+
+Example:
+  corvane generate --start 35145805000001 --count 5 --copies 2 --columns 3 -o list.txt
+)";
+    case Command::Complete:
+      return R"(Usage: corvane complete [--meid] [INPUT] [-o OUTPUT]
+
+Reads INPUT whole, splits it into lines at CR LF, removes the ASCII and
+full-width spaces of every line and appends its check character to every line
+of 14 bytes or more. Each line is written followed by CR LF.
+
+INPUT defaults to standard input and OUTPUT to standard output; '-' names
+them too. OUTPUT may be INPUT itself: the file is then replaced by its
+completed form, written to a temporary file beside it first.
+
+Options:
+  --meid         MEID (hexadecimal) instead of IMEI (decimal)
+  -o OUTPUT      the output file, created or emptied
+  -h, --help     show this help
+)";
+    case Command::Check:
+      return R"(Usage: corvane check [--meid] [INPUT]
+
+Splits INPUT (default standard input, also '-') into lines and cleans them as
+'complete' does, then tests every line of 15 bytes or more: its last
+character must be the check character of the bytes before it. MEID letters
+may be in either case. Prints 'LINE: expected C, found D' for every bad line
+(LINE counts from 1; a byte that is not printable ASCII is shown as \xHH),
+then 'N lines, M bad, K too short'. Exits with 1 when a line is bad.
+
+Options:
+  --meid         MEID (hexadecimal) instead of IMEI (decimal)
+  -h, --help     show this help
+)";
+  }
+  return {};
+}
+
+std::string_view CommandName(Command command) {
+  switch (command) {
+    case Command::Generate: return "generate";
+    case Command::Complete: return "complete";
+    case Command::Check: return "check";
+  }
+  return {};
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,14 @@
+// The texts of `corvane --help` and `corvane COMMAND --help`.
+#pragma once
+
+#include <string_view>
+
+#include "arguments.h"
+
+namespace corvane::cli {
+
+std::string_view ProgramHelp();
+std::string_view CommandHelp(Command command);
+std::string_view CommandName(Command command);
+
+}  // namespace corvane::cli

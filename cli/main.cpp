@@ -1,0 +1,71 @@
+// corvane: the command line over the serial engine.
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arguments.h"
+#include "commands.h"
+#include "file_io.h"
+#include "help_text.h"
+#include "progress.h"
+
+#ifdef _WIN32
+// Arguments are taken as given: no wildcard expansion by the C run-time.
+extern "C" int _dowildcard = 0;
+#endif
+
+namespace corvane::cli {
+namespace {
+
+constexpr int kExitIoError = 1;
+constexpr int kExitUsage = 2;
+
+int Run(const std::vector<std::string_view>& args) {
+  const ParseResult parsed = ParseArguments(args);
+  switch (parsed.kind) {
+    case ParseResult::Kind::Help:
+      OutputFile::Create(kStandardStream).Write(parsed.text);
+      return 0;
+    case ParseResult::Kind::Error:
+      WriteStandardError(parsed.text);
+      return kExitUsage;
+    case ParseResult::Kind::Run:
+      break;
+  }
+  const Invocation& invocation = parsed.invocation;
+  Progress progress(std::string(CommandName(invocation.command)),
+                    invocation.command == Command::Generate ? "entries" : "bytes", StandardErrorIsTerminal(),
+                    WriteStandardError);
+  int status = 0;
+  try {
+    switch (invocation.command) {
+      case Command::Generate: status = RunGenerate(invocation, progress); break;
+      case Command::Complete: status = RunComplete(invocation, progress); break;
+      case Command::Check: status = RunCheck(invocation, progress); break;
+    }
+  } catch (...) {
+    progress.Finish();  // the error message starts on a line of its own
+    throw;
+  }
+  progress.Finish();
+  return status;
+}
+
+}  // namespace
+}  // namespace corvane::cli
+
+int main(int argc, char** argv) {
+  using namespace corvane::cli;
+  PrepareStandardStreams();
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  try {
+    return Run(args);
+  } catch (const IoError& error) {
+    WriteStandardError(std::string("corvane: ") + error.what() + "\n");
+    return kExitIoError;
+  } catch (const std::bad_alloc&) {
+    WriteStandardError("corvane: not enough memory\n");
+    return kExitIoError;
+  }
+}

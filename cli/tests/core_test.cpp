@@ -1,0 +1,126 @@
+// Chunked completion, line checks and the progress display.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "completion.h"
+#include "completion_stream.h"
+#include "line_check.h"
+#include "progress.h"
+
+namespace corvane::cli {
+namespace {
+
+std::string Chunked(std::string_view content, SerialMode mode, std::size_t budget) {
+  CompletionStream stream(content, mode);
+  std::string out;
+  while (stream.NextChunk(out, budget)) {
+  }
+  return out;
+}
+
+TEST(CompletionStream, PiecesJoinToTheWholeCompletion) {
+  const std::string_view contents[] = {
+      "",
+      "\r\n",
+      "\r\n\r\n",
+      "35145805000001",
+      "35145805000001\r\n",
+      "35145805000001\r\n\r\n",
+      "\r\n35145805000001\r\n3514580500000 2\r\n\r\n35145805000003",
+      "3514580500000\r\r\n1\n\r\n35145805000002\r\n",
+      std::string_view("35145805\0 000001\r\n 3 5 1 4 5 8 0 5 0 0 0 0 0 1 \r\n", 47),
+      "3514580500\xA1\xA1""0001\r\n\xA1\r\n\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF\r\n",
+  };
+  for (const std::string_view content : contents) {
+    for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
+      std::string whole;
+      AppendCompletedFile(content, mode, whole);
+      for (const std::size_t budget : {1, 2, 3, 5, 16, 17, 18, 1 << 20}) {
+        EXPECT_EQ(Chunked(content, mode, budget), whole) << "budget " << budget << " content " << content;
+      }
+    }
+  }
+}
+
+std::string Checked(std::string_view content, SerialMode mode, CheckTotals& totals) {
+  std::string report;
+  LineSplitter lines(content);
+  std::string_view line;
+  while (lines.Next(line)) CheckLine(line, mode, totals.lines + 1, totals, report);
+  return report + Summary(totals);
+}
+
+TEST(LineCheck, ReportsBadLinesAndCountsShortOnes) {
+  struct Case {
+    std::string_view content;
+    SerialMode mode;
+    std::string_view report;
+    std::int64_t bad;
+  };
+  const Case cases[] = {
+      {"", SerialMode::Imei, "1 lines, 0 bad, 1 too short\n", 0},
+      {"351458050000012\r\n", SerialMode::Imei, "1 lines, 0 bad, 0 too short\n", 0},
+      {"351458050000012\r\n351458050000013\r\n\r\n1234\r\n", SerialMode::Imei,
+       "2: expected 2, found 3\n4 lines, 1 bad, 2 too short\n", 1},
+      // Lines are cleaned as completion cleans them before they are checked.
+      {"35145 805000001 2\r\n3514580500\xA1\xA1""00012", SerialMode::Imei, "2 lines, 0 bad, 0 too short\n", 0},
+      // A zero byte cuts its line: what is left is too short.
+      {std::string_view("351458050000012\r\n3514\0""58050000012", 31), SerialMode::Imei,
+       "2 lines, 0 bad, 1 too short\n", 0},
+      // A CR before the separator stays in the line and is its last byte.
+      {"35145805000001\r\r\n", SerialMode::Imei, "1: expected 2, found \\x0D\n1 lines, 1 bad, 0 too short\n", 1},
+      {"A00000000023299\r\na00000000023299\r\nAF0123450ABCDEc\r\nAF0123450ABCDE1\r\n", SerialMode::Meid,
+       "4: expected C, found 1\n4 lines, 1 bad, 0 too short\n", 1},
+      // 16 bytes: the check character of the first 15.
+      {"3514580500000120\r\n3514580500000124\r\n", SerialMode::Imei, "2: expected 0, found 4\n2 lines, 1 bad, 0 too short\n", 1},
+  };
+  for (const Case& c : cases) {
+    CheckTotals totals;
+    EXPECT_EQ(Checked(c.content, c.mode, totals), c.report) << c.content;
+    EXPECT_EQ(totals.bad, c.bad);
+  }
+}
+
+struct FakeClock {
+  Progress::Clock::time_point now{};
+  void Advance(int ms) { now += std::chrono::milliseconds(ms); }
+};
+
+TEST(Progress, ShownOnlyOnATerminalAfterASecond) {
+  for (const bool terminal : {false, true}) {
+    FakeClock clock;
+    std::string shown;
+    Progress progress("generate", "entries", terminal, [&](std::string_view s) { shown += s; },
+                      [&] { return clock.now; });
+    progress.Update(10, 100);
+    clock.Advance(900);
+    progress.Update(50, 100);
+    EXPECT_EQ(shown, "");
+    clock.Advance(200);
+    progress.Update(60, 100);
+    progress.Update(70, 100);  // too soon to redraw
+    clock.Advance(300);
+    progress.Update(80, 200);
+    progress.Finish();
+    EXPECT_EQ(shown, terminal ? "\rcorvane: generate 60% (60 of 100 entries)"
+                                "\rcorvane: generate 40% (80 of 200 entries)"
+                                "\rcorvane: generate 40% (80 of 200 entries)\n"
+                              : "");
+  }
+}
+
+TEST(Progress, QuickJobStaysSilent) {
+  FakeClock clock;
+  std::string shown;
+  Progress progress("check", "bytes", true, [&](std::string_view s) { shown += s; }, [&] { return clock.now; });
+  clock.Advance(999);
+  progress.Update(100, 100);
+  progress.Finish();
+  EXPECT_EQ(shown, "");
+}
+
+}  // namespace
+}  // namespace corvane::cli
