@@ -28,7 +28,9 @@ function(corvane_add_test)
   if(CMAKE_CROSSCOMPILING)
     list(APPEND labels wine)
     list(APPEND env CORVANE_WINE_STATE=${CORVANE_WINE_STATE})
-    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine_env)
+    # The Windows tests share one display, and the window tests need its
+    # keyboard focus: they run one at a time.
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine_env RESOURCE_LOCK wine_display)
   endif()
   if(labels)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}")
