@@ -1,0 +1,80 @@
+// Click of TMEI按钮2: the complete command.
+#include <algorithm>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "commands.h"
+#include "completion.h"
+#include "file_dialog.h"
+#include "input_file.h"
+#include "messages.h"
+#include "output_file.h"
+#include "wait_cursor.h"
+#include "window_values.h"
+
+namespace corvane::app {
+namespace {
+
+// Writes `bytes` in pieces of at most 1 MiB.
+bool WriteAll(OutputFile& file, std::string_view bytes) {
+  constexpr std::size_t kPiece = 1 << 20;
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), kPiece);
+    if (!file.Write(bytes.substr(0, n))) return false;
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void CompleteCommand(HWND window) {
+  FileDialog& dialog = 通用对话框1();
+  if (!dialog.Show(window, FileDialog::Kind::Open)) return;
+  const std::string input = dialog.file_name();
+
+  // The input is read whole before the output is chosen, so the input file
+  // itself may be chosen as the output.
+  std::string content;
+  {
+    WaitCursor busy;
+    if (const DWORD error = ReadWholeFile(input, content); error != ERROR_SUCCESS) {
+      busy.Restore();
+      ShowFileWarning(window, FileFailure::ReadInput, input, error);
+      return;
+    }
+  }
+  if (!dialog.Show(window, FileDialog::Kind::Save)) return;
+  const std::string output = dialog.file_name();
+  const SerialMode mode = ReadMode(window);
+
+  WaitCursor busy;
+  std::string completed;
+  try {
+    AppendCompletedFile(content, mode, completed);
+  } catch (const std::bad_alloc&) {
+    busy.Restore();
+    // Nothing has been opened yet: the output file keeps its bytes.
+    ShowFileWarning(window, FileFailure::OpenOutput, output, ERROR_NOT_ENOUGH_MEMORY);
+    return;
+  }
+  content = std::string();
+
+  OutputFile file;
+  if (!file.Open(output)) {
+    busy.Restore();
+    ShowFileWarning(window, FileFailure::OpenOutput, output, file.error());
+    return;
+  }
+  DWORD failure = WriteAll(file, completed) ? ERROR_SUCCESS : file.error();
+  if (!file.Close() && failure == ERROR_SUCCESS) failure = file.error();
+  busy.Restore();
+  if (failure != ERROR_SUCCESS) {
+    ShowFileWarning(window, FileFailure::WriteOutput, output, failure);
+    return;
+  }
+  ShowInformation(window, "处理完毕！", "Marrowby");
+}
+
+}  // namespace corvane::app

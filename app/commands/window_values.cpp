@@ -1,0 +1,39 @@
+#include "window_values.h"
+
+#include <windowsx.h>
+
+#include <string>
+
+#include "control_ids.h"
+
+namespace corvane::app {
+namespace {
+
+std::string TextOf(HWND window, Control control) {
+  const HWND field = ControlHandle(window, control);
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(field)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(field, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+bool IsChecked(HWND window, Control control) {
+  return Button_GetCheck(ControlHandle(window, control)) == BST_CHECKED;
+}
+
+}  // namespace
+
+GenerateFields ReadGenerateFields(HWND window) {
+  GenerateFields fields;
+  fields.quantity = TextOf(window, Control::数量编辑框);
+  fields.start = TextOf(window, Control::起始数据编辑框);
+  fields.copies = TextOf(window, Control::单条复制编辑框);
+  fields.step = TextOf(window, Control::递增数量编辑框);
+  fields.upwards = IsChecked(window, Control::递增单选框);
+  fields.imei = IsChecked(window, Control::单选框1);
+  fields.columns = TextOf(window, Control::分成几列编辑框);
+  return fields;
+}
+
+SerialMode ReadMode(HWND window) { return ModeOf(IsChecked(window, Control::单选框1)); }
+
+}  // namespace corvane::app
