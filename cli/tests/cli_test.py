@@ -1,0 +1,286 @@
+#!/usr/bin/python3
+"""Runs the corvane executable as a user would and compares its bytes.
+
+Usage: cli_test.py --corvane EXE [--emulator WRAPPER] --fixtures DIR --work DIR GROUP
+
+GROUP is one of generate, complete, check, errors, stdnum. Under a Windows
+build the executable runs through WRAPPER (Wine); arguments are then passed
+as UTF-8, which Wine turns into the ANSI code page (GBK) that the program
+sees, while natively they are passed as GBK bytes directly.
+"""
+
+import argparse
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+from stdnum import luhn
+
+HEX = "0123456789ABCDEF"
+
+
+def check_char(body, meid=False):
+    return luhn.calc_check_digit(body.upper(), alphabet=HEX) if meid else luhn.calc_check_digit(body)
+
+
+class Runner:
+    def __init__(self, options):
+        self.exe = os.path.abspath(options.corvane)
+        self.emulator = options.emulator
+        self.fixtures = os.path.abspath(options.fixtures)
+        self.work = os.path.abspath(options.work)
+        self.failures = 0
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+
+    def run(self, args, stdin=b""):
+        encoding = "utf-8" if self.emulator else "gbk"
+        command = ([self.emulator] if self.emulator else []) + [self.exe] + [a.encode(encoding) for a in args]
+        if isinstance(stdin, str):
+            with open(self.path(stdin), "rb") as source:
+                done = subprocess.run(command, stdin=source, capture_output=True, cwd=self.work, timeout=120)
+        else:
+            done = subprocess.run(command, input=stdin, capture_output=True, cwd=self.work, timeout=120)
+        return done.returncode, done.stdout, done.stderr
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def fixture(self, name):
+        with open(os.path.join(self.fixtures, name), "rb") as f:
+            return f.read()
+
+    def put(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def get(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def expect(self, what, actual, expected):
+        if actual != expected:
+            self.failures += 1
+            shown_actual = actual if len(actual) < 400 else actual[:400] + b"..." if isinstance(actual, bytes) else actual
+            shown_expected = expected if len(expected) < 400 else expected[:400]
+            print(f"FAIL {what}\n  expected {shown_expected!r}\n  actual   {shown_actual!r}")
+
+    def expect_run(self, what, args, stdout, status=0, stdin=b""):
+        code, out, err = self.run(args, stdin)
+        self.expect(f"{what}: exit status (stderr {err!r})", code, status)
+        if stdout is not None:
+            self.expect(f"{what}: standard output", out, stdout)
+        return out, err
+
+
+def group_generate(r):
+    start = ["--start", "35145805000001"]
+    examples = [
+        ("copies2_columns3_count5.txt", start + ["--copies", "2", "--columns", "3", "--count", "5"]),
+        ("step-1_columns4_count4.txt", start + ["--step=-1", "--columns=4", "--count=4"]),
+        ("step-1_columns4_count4.txt", start + ["--down", "--columns", "4", "--count", "4"]),
+        ("step-1_columns4_count4.txt", start + ["--step", "-1", "--down", "--down", "--step=1", "--columns", "4", "--count", "4"]),
+        ("meid_a0000000002329_columns2_count3.txt", ["--start=A0000000002329", "--meid", "--columns", "2", "--count", "3"]),
+        ("columns5_count1.txt", start + ["--columns", "5"]),
+        ("copies3_columns2_count2.txt", start + ["--copies", "3", "--columns", "2", "--count", "2"]),
+        ("count0.txt", start + ["--columns", "5", "--count", "0"]),
+        ("count0.txt", start + ["--count=-3"]),
+        ("defaults.txt", start),
+        ("defaults.txt", start + ["--copies=0", "--columns=-2"]),
+        ("start123_columns3_count3.txt", ["--start", "123", "--columns", "3", "--count", "3"]),
+    ]
+    for name, args in examples:
+        r.expect_run(f"generate {args}", ["generate"] + args, r.fixture("generate/" + name))
+
+    # -o FILE writes the same bytes and nothing to standard output; -o - is
+    # standard output; an existing file is emptied first.
+    expected = r.fixture("generate/copies2_columns3_count5.txt")
+    args = start + ["--copies", "2", "--columns", "3", "--count", "5"]
+    r.put("list.txt", b"x" * 500)
+    r.expect_run("generate -o FILE", ["generate"] + args + ["-o", "list.txt"], b"")
+    r.expect("generate -o FILE: file", r.get("list.txt"), expected)
+    r.expect_run("generate -o -", ["generate"] + args + ["-o", "-"], expected)
+    r.expect_run("generate -o FILE over a longer file", ["generate"] + start + ["--count=0", "-olist.txt"], b"")
+    r.expect("generate count 0 empties the file", r.get("list.txt"), b"")
+
+    # The start body is taken byte for byte: empty, with spaces, GBK, a star.
+    r.expect_run("empty start", ["generate", "--start=", "--columns=3", "--count=3"], b" 1 2\r\n")
+    r.expect_run("start with a space", ["generate", "--start", "35 45805000001"], b"35 458050000013\r\n")
+    gbk = "一二三四五六七"
+    r.expect_run("GBK start", ["generate", "--start", gbk, "--count", "2"], (gbk.encode("gbk") + b"0\r\n") * 2)
+    r.put("a.txt", b"")
+    r.expect_run("no wildcard expansion", ["generate", "--start", "*.txt"], b"*.txt\r\n")
+
+    # Steps: --down negates a negative step too; the smallest step is its own negation.
+    up5 = "".join(f"{b}{check_char(b)}\r\n" for b in (f"{35145805000001 + 5 * i:014d}" for i in range(3)))
+    r.expect_run("--step -5 --down counts up", ["generate"] + start + ["--step", "-5", "--down", "--count", "3"], up5.encode())
+    low = f"{35145805000001 - 2**31:014d}"
+    smallest = f"35145805000001{check_char('35145805000001')}\r\n{low}{check_char(low)}\r\n".encode()
+    for extra in (["--step=-2147483648"], ["--step=-2147483648", "--down"]):
+        r.expect_run(f"smallest step {extra}", ["generate"] + start + extra + ["--count=2"], smallest)
+
+    # A run long enough for many chunks, against an independent computation.
+    count, copies, columns, step = 200003, 3, 7, 9
+    entries = []
+    for i in range(count):
+        body = f"{35145805000001 + step * (i // copies):014d}"
+        entries.append(body + check_char(body))
+    lines = [entries[i:i + columns] for i in range(0, count, columns)]
+    text = "".join(" ".join(line) + (" " if len(line) < columns else "") + "\r\n" for line in lines)
+    r.expect_run("long run", ["generate"] + start + [f"--count={count}", f"--copies={copies}",
+                                                      f"--columns={columns}", f"--step={step}", "-o", "long.txt"], b"")
+    r.expect("long run: file", r.get("long.txt"), text.encode())
+
+
+COMPLETE_FIXTURES = ["two_lines", "no_final_crlf", "empty", "crlf_alone", "empty_middle_line", "two_final_crlf",
+                     "tab", "fullwidth_space", "spaced_digits", "thirteen_digits", "lf_only", "meid_case"]
+
+
+def group_complete(r):
+    for name in COMPLETE_FIXTURES:
+        mode = ["--meid"] if name.startswith("meid") else []
+        content = r.fixture(f"complete/{name}.in.txt")
+        expected = r.fixture(f"complete/{name}.out.txt")
+        r.put("in.txt", content)
+        r.put("out.txt", b"old content that is longer than any output here" * 2)
+        r.expect_run(f"complete {name}", ["complete"] + mode + ["in.txt", "-o", "out.txt"], b"")
+        r.expect(f"complete {name}: file", r.get("out.txt"), expected)
+        r.expect(f"complete {name}: input untouched", r.get("in.txt"), content)
+        r.expect_run(f"complete {name} from standard input", ["complete"] + mode, expected, stdin=content)
+
+    content = r.fixture("complete/two_lines.in.txt")
+    expected = r.fixture("complete/two_lines.out.txt")
+    r.expect_run("complete - -o -", ["complete", "-", "-o", "-"], expected, stdin=content)
+    r.put("in.txt", content)
+    r.expect_run("complete INPUT to standard output", ["complete", "in.txt"], expected)
+
+    # The output may be the input itself, however it is named.
+    for output, args in [("same.txt", ["same.txt", "-o", "same.txt"]),
+                         ("same.txt", ["-o", "./same.txt", "same.txt"]),
+                         ("same.txt", ["-o", "same.txt"])]:
+        r.put("same.txt", content)
+        stdin = "same.txt" if len(args) == 2 else b""
+        r.expect_run(f"complete in place {args}", ["complete"] + args, b"", stdin=stdin)
+        r.expect(f"complete in place {args}: file", r.get(output), expected)
+    leftovers = sorted(n for n in os.listdir(r.work) if n not in ("in.txt", "out.txt", "same.txt"))
+    r.expect("no temporary file left behind", leftovers, [])
+
+    # The mode decides the check character of the same body.
+    r.put("in.txt", b"35145805000001\r\n")
+    r.expect_run("complete IMEI", ["complete", "in.txt"], b"351458050000012\r\n")
+    r.expect_run("complete MEID", ["complete", "--meid", "in.txt"], b"351458050000018\r\n")
+
+
+def group_check(r):
+    r.expect_run("check a generated file", ["generate", "--start", "35145805000001", "--count", "1000", "-o", "good.txt"], b"")
+    r.expect_run("check good", ["check", "good.txt"], b"1000 lines, 0 bad, 0 too short\n")
+    r.expect_run("check --meid lower case", ["check", "--meid"],
+                 b"3 lines, 0 bad, 1 too short\n", stdin=b"A00000000023299\r\na00000000023299\r\nA0000000002329\r\n")
+
+    # One corrupted check character in a large file.
+    count, bad_line = 300000, 187345
+    r.expect_run("large file", ["generate", "--start", "35145805000001", "--count", str(count), "-o", "big.txt"], b"")
+    data = bytearray(r.get("big.txt"))
+    end = bad_line * 17 - 2  # each line is 15 bytes and CR LF; the check character ends the line
+    good = chr(data[end - 1])
+    data[end - 1] = ord("7" if good != "7" else "3")
+    r.put("big.txt", bytes(data))
+    report = f"{bad_line}: expected {good}, found {chr(data[end - 1])}\n{count} lines, 1 bad, 0 too short\n"
+    r.expect_run("large file with one bad line", ["check", "big.txt"], report.encode(), status=1)
+    r.expect_run("large file on standard input", ["check", "-"], report.encode(), status=1, stdin="big.txt")
+
+    r.expect_run("check the empty input", ["check"], b"1 lines, 0 bad, 1 too short\n")
+
+
+def group_errors(r):
+    bad = [
+        (["generate", "--start", "1", "--count", "5x"], "corvane: --count: not a whole number in the 32-bit range: '5x'"),
+        (["generate", "--start", "1", "--count=2147483648"], "corvane: --count: not a whole number in the 32-bit range: '2147483648'"),
+        (["generate", "--start", "1", "--step=1.5"], "corvane: --step: not a whole number"),
+        (["generate", "--start", "1", "--copies="], "corvane: --copies: not a whole number"),
+        (["generate", "--start", "1", "--columns"], "corvane: --columns: missing value"),
+        (["generate", "--count", "3"], "corvane: --start: missing"),
+        (["generate", "--start", "1", "--frob"], "corvane: unknown option '--frob'"),
+        (["generate", "--start", "1", "--meid=1"], "corvane: --meid: takes no value"),
+        (["complete", "in.txt", "extra.txt"], "corvane: unexpected argument 'extra.txt'"),
+        (["check", "--step", "1"], "corvane: unknown option '--step'"),
+        (["frob"], "corvane: unknown command 'frob'"),
+        ([], "corvane: missing command"),
+    ]
+    r.put("in.txt", b"35145805000001\r\n")
+    for args, message in bad:
+        output = [] if args[:1] == ["check"] or not args else ["-o", "never.txt"]
+        # The -o goes first so that the error comes after it has been seen.
+        full = args[:1] + output + args[1:]
+        _, err = r.expect_run(f"bad arguments {full}", full, b"", status=2)
+        r.expect(f"{full}: message", err.decode("gbk", "replace").startswith(message), True)
+        r.expect(f"{full}: nothing created", os.path.exists(r.path("never.txt")), False)
+
+    for args, usage in [(["--help"], b"Usage: corvane COMMAND"), (["generate", "--help"], b"Usage: corvane generate"),
+                        (["complete", "-h"], b"Usage: corvane complete"), (["check", "--help"], b"Usage: corvane check")]:
+        out, _ = r.expect_run(f"help {args}", args, None)
+        r.expect(f"help {args}: text", out.startswith(usage), True)
+
+    # Input and output errors name the file and give a reason; nothing is created.
+    for args, name in [(["complete", "missing.txt", "-o", "never.txt"], "missing.txt"),
+                       (["check", "missing.txt"], "missing.txt"),
+                       (["generate", "--start", "1", "-o", "no-folder/x.txt"], "no-folder/x.txt"),
+                       (["complete", "in.txt", "-o", "no-folder/x.txt"], "no-folder/x.txt")]:
+        _, err = r.expect_run(f"i/o error {args}", args, b"", status=1)
+        text = err.decode("gbk", "replace")
+        r.expect(f"{args}: message {text!r}", text.startswith(f"corvane: {name}: ") and len(text.strip()) > len(name) + 12, True)
+        r.expect(f"{args}: nothing created", os.path.exists(r.path("never.txt")), False)
+    if not r.emulator and os.path.exists("/dev/full"):
+        for args in (["generate", "--start", "1", "--count", "100000", "-o", "/dev/full"],
+                     ["complete", "in.txt", "-o", "/dev/full"]):
+            _, err = r.expect_run(f"write error {args}", args, b"", status=1)
+            r.expect(f"{args}: message", err.startswith(b"corvane: /dev/full: "), True)
+
+
+def group_stdnum(r):
+    rng = random.Random(20240611)
+    for meid in (False, True):
+        alphabet = HEX + "abcdef" if meid else "0123456789"
+        bodies = ["".join(rng.choice(alphabet) for _ in range(14)) for _ in range(5000)]
+        # Spaces anywhere are removed before the check character is computed.
+        spaced = [b if i % 3 else " ".join(b[:7]) + " " + b[7:] for i, b in enumerate(bodies)]
+        mode = ["--meid"] if meid else []
+        content = "\r\n".join(spaced).encode()
+        expected = "".join(f"{b}{check_char(b, meid)}\r\n" for b in bodies).encode()
+        r.expect_run(f"complete against python-stdnum (meid={meid})", ["complete"] + mode, expected, stdin=content)
+
+        # check accepts what python-stdnum makes and finds every altered check character.
+        lines = [b + check_char(b, meid) for b in bodies]
+        bad = sorted(rng.sample(range(len(lines)), 25))
+        report = ""
+        for i in bad:
+            good = lines[i][-1]
+            wrong = rng.choice([c for c in (HEX if meid else "0123456789") if c != good.upper()])
+            lines[i] = lines[i][:-1] + wrong
+            report += f"{i + 1}: expected {good}, found {wrong}\n"
+        report += f"{len(lines)} lines, {len(bad)} bad, 0 too short\n"
+        r.expect_run(f"check against python-stdnum (meid={meid})", ["check"] + mode, report.encode(), status=1,
+                     stdin="\r\n".join(lines).encode())
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--corvane", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--fixtures", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("group", choices=["generate", "complete", "check", "errors", "stdnum"])
+    options = parser.parse_args()
+    runner = Runner(options)
+    globals()["group_" + options.group](runner)
+    if runner.failures:
+        print(f"{runner.failures} failure(s)")
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
