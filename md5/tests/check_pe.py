@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Checks the tables of a built md5.dll, read straight from the PE file.
+
+    check_pe.py md5.dll
+
+- the export table holds exactly MD5Init, MD5Update, MD5Final and MDString
+  with the ordinals 1 to 4, and nothing else (no decorated or nameless
+  exports);
+- the DLL imports system DLLs only (the runtime is linked statically);
+- it carries a version resource.
+"""
+import struct
+import sys
+
+EXPECTED_EXPORTS = {"MD5Init": 1, "MD5Update": 2, "MD5Final": 3, "MDString": 4}
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
+RT_VERSION = 16
+
+
+class Pe:
+    def __init__(self, data):
+        self.data = data
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[:2] != b"MZ" or data[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("not a PE file")
+        self.machine, sections, _, _, _, opt_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        opt = pe + 24
+        magic = struct.unpack_from("<H", data, opt)[0]
+        dirs = opt + {0x10B: 96, 0x20B: 112}[magic]
+        self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(16)]
+        table = opt + opt_size
+        self.sections = [struct.unpack_from("<IIII", data, table + 40 * i + 8) for i in range(sections)]
+
+    def offset(self, rva):
+        for vsize, vaddr, rawsize, rawptr in self.sections:
+            if vaddr <= rva < vaddr + max(vsize, rawsize):
+                return rawptr + rva - vaddr
+        raise ValueError(f"RVA {rva:#x} outside every section")
+
+    def u32(self, rva):
+        return struct.unpack_from("<I", self.data, self.offset(rva))[0]
+
+    def cstr(self, rva):
+        start = self.offset(rva)
+        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
+
+    def exports(self):
+        """{name: ordinal} and the number of non-empty export slots."""
+        rva, _ = self.dirs[0]
+        if rva == 0:
+            return {}, 0
+        o = self.offset(rva)
+        base, nfuncs, nnames, funcs, names, ords = struct.unpack_from("<IIIIII", self.data, o + 16)
+        named = {}
+        for i in range(nnames):
+            index = struct.unpack_from("<H", self.data, self.offset(ords + 2 * i))[0]
+            named[self.cstr(self.u32(names + 4 * i))] = base + index
+        used = sum(1 for i in range(nfuncs) if self.u32(funcs + 4 * i))
+        return named, used
+
+    def imports(self):
+        rva, _ = self.dirs[1]
+        dlls = []
+        while rva and any(struct.unpack_from("<5I", self.data, self.offset(rva))):
+            dlls.append(self.cstr(self.u32(rva + 12)))
+            rva += 20
+        return dlls
+
+    def resource_types(self):
+        rva, _ = self.dirs[2]
+        if rva == 0:
+            return []
+        o = self.offset(rva)
+        named, ids = struct.unpack_from("<HH", self.data, o + 12)
+        entries = o + 16
+        return [struct.unpack_from("<I", self.data, entries + 8 * i)[0] for i in range(named, named + ids)]
+
+
+def main(path):
+    with open(path, "rb") as f:
+        pe = Pe(f.read())
+    failures = []
+
+    exports, slots = pe.exports()
+    print(f"{path}: machine {pe.machine:#x}, exports {sorted(exports.items(), key=lambda e: e[1])}")
+    if exports != EXPECTED_EXPORTS:
+        failures.append(f"exports are {exports}, expected {EXPECTED_EXPORTS}")
+    if slots != len(EXPECTED_EXPORTS):
+        failures.append(f"{slots} export address slots in use, expected {len(EXPECTED_EXPORTS)}")
+
+    imports = pe.imports()
+    print(f"imports {imports}")
+    foreign = [d for d in imports if d.lower() not in SYSTEM_DLLS]
+    if foreign:
+        failures.append(f"imports non-system DLLs {foreign}")
+
+    if RT_VERSION not in pe.resource_types():
+        failures.append("no version resource")
+
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
