@@ -1,0 +1,38 @@
+// Corvane: writes batches of IMEI and MEID identifiers as text files.
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "main_window.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+  // COM serves the JPEG decoder of the banner and the shell's URL handling.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS};
+  InitCommonControlsEx(&controls);
+
+  HWND window = nullptr;
+  if (corvane::app::RegisterMainWindowClasses(instance)) window = corvane::app::CreateMainWindow(instance);
+  if (!window) {
+    MessageBoxA(nullptr, "无法创建主窗口，程序将退出。", "Corvane", MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  ShowWindow(window, show);
+  UpdateWindow(window);
+
+  MSG msg{};
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    // Esc closes the window whichever of its controls has the focus.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && (msg.hwnd == window || IsChild(window, msg.hwnd))) {
+      SendMessageA(window, WM_CLOSE, 0, 0);
+      continue;
+    }
+    // The dialog manager gives Tab between the controls and the arrow keys
+    // within each group of option buttons.
+    if (IsWindow(window) && IsDialogMessageA(window, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,334 @@
+#include "main_window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <map>
+#include <string>
+
+#include "banner.h"
+#include "centring.h"
+#include "commands.h"
+#include "edit_field.h"
+#include "message_caption.h"
+#include "resource.h"
+#include "spinner.h"
+#include "start_field.h"
+#include "window_definition.h"
+
+namespace corvane::app {
+namespace {
+
+constexpr char kContainerClass[] = "CorvaneContainer";
+
+struct WindowResources {
+  HFONT song = nullptr;
+  HICON button_icon = nullptr;
+  std::map<COLORREF, HBRUSH> brushes;
+  HWND saved_focus = nullptr;
+} g;
+
+HBRUSH BrushFor(COLORREF colour) {
+  if (colour & kSystemColour) return GetSysColorBrush(static_cast<int>(colour & 0xFF));
+  HBRUSH& brush = g.brushes[colour];
+  if (!brush) brush = CreateSolidBrush(colour);
+  return brush;
+}
+
+HFONT FontFor(Font font) {
+  if (font == Font::Song9) {
+    if (!g.song) {
+      g.song = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
+    }
+    return g.song;
+  }
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+std::string TextOf(HWND control) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+SerialMode CurrentMode(HWND window) {
+  return Button_GetCheck(ControlHandle(window, Control::单选框1)) == BST_CHECKED ? SerialMode::Imei
+                                                                                : SerialMode::Meid;
+}
+
+// --- creating the controls from the definition ----------------------------------
+
+struct ClassAndStyle {
+  const char* class_name;
+  DWORD style, ex_style;
+};
+
+ClassAndStyle ClassAndStyleOf(const ControlDefinition& c) {
+  switch (c.kind) {
+    case Kind::CommandButton:
+      return {WC_BUTTONA, BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case Kind::OptionButton:
+      return {WC_BUTTONA, BS_AUTORADIOBUTTON | BS_VCENTER | WS_TABSTOP, 0};
+    case Kind::Container:
+      return {kContainerClass, 0, WS_EX_CONTROLPARENT};
+    case Kind::Label:
+      return {WC_STATICA, static_cast<DWORD>(SS_NOPREFIX | SS_CENTERIMAGE | (c.align == Align::Right ? SS_RIGHT : SS_LEFT)), 0};
+    case Kind::EditField:
+      return {WC_EDITA,
+              static_cast<DWORD>(ES_AUTOHSCROLL | WS_TABSTOP | (c.align == Align::Centre ? ES_CENTER : ES_LEFT) |
+                                 (c.upper_case ? ES_UPPERCASE : 0)),
+              WS_EX_CLIENTEDGE};
+    case Kind::Hyperlink:
+      return {"SysLink", 0, 0};
+    case Kind::Picture:
+      return {kBannerClass, 0, WS_EX_STATICEDGE};
+    case Kind::FileDialog:
+      break;
+  }
+  return {nullptr, 0, 0};
+}
+
+// Option buttons that follow each other in one container form one group;
+// every other control starts a group of its own.
+bool StartsGroup(const ControlDefinition& c) {
+  if (c.kind != Kind::OptionButton) return true;
+  const ControlDefinition* previous = nullptr;
+  for (const ControlDefinition& d : ControlDefinitions()) {
+    if (&d == &c) break;
+    if (d.container == c.container && d.kind != Kind::FileDialog) previous = &d;
+  }
+  return !previous || previous->kind != Kind::OptionButton;
+}
+
+HWND AddChild(HWND parent, const char* class_name, DWORD style, DWORD ex_style, const char* text, int x, int y,
+              int width, int height, int id) {
+  return CreateWindowExA(ex_style, class_name, text, WS_CHILD | style, x, y, width, height, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+}
+
+std::string HyperlinkMarkup(const char* address) {
+  return std::string("<a href=\"") + address + "\">" + address + "</a>";
+}
+
+HWND ParentOf(HWND window, const ControlDefinition& c) {
+  return c.container == Control{} ? window : GetDlgItem(window, IdOf(c.container));
+}
+
+void CreateControl(HWND window, const ControlDefinition& c) {
+  auto [class_name, style, ex_style] = ClassAndStyleOf(c);
+  if (!class_name) return;  // the file dialog component has no window
+  HWND parent = ParentOf(window, c);
+  style |= (c.shown ? WS_VISIBLE : 0) | (c.enabled ? 0 : WS_DISABLED) | (StartsGroup(c) ? WS_GROUP : 0);
+  std::string text = c.kind == Kind::Hyperlink ? HyperlinkMarkup(c.text) : c.text;
+  HWND control = AddChild(parent, class_name, style, ex_style, text.c_str(), c.x, c.y, c.width, c.height, IdOf(c.id));
+  SetWindowFont(control, FontFor(c.font), FALSE);
+
+  switch (c.kind) {
+    case Kind::CommandButton:
+      SendMessageA(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.button_icon));
+      break;
+    case Kind::OptionButton:
+      if (c.checked) Button_SetCheck(control, BST_CHECKED);
+      break;
+    case Kind::EditField:
+      if (c.max_length > 0) Edit_LimitText(control, c.max_length);
+      AttachEditBehaviour(control, c.integer_input, c.max_length);
+      if (c.spinner.present()) {
+        // The spinner stands right of the field, outside its box. Its own
+        // position never changes: every press is handled in OnNotify.
+        HWND spinner = AddChild(parent, UPDOWN_CLASSA, WS_VISIBLE, 0, "", c.x + c.width, c.y, kSpinnerWidth,
+                                c.height, SpinnerIdOf(c.id));
+        SendMessageA(spinner, UDM_SETRANGE32, 0, 2);
+        SendMessageA(spinner, UDM_SETPOS32, 0, 1);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// --- handlers ------------------------------------------------------------------
+
+// Checks every byte of the start field against the alphabet of the current
+// mode; warns about a bad one, otherwise shows the check character.
+void OnStartFieldChanged(HWND window) {
+  SerialMode mode = CurrentMode(window);
+  StartFieldCheck check = CheckStartField(TextOf(ControlHandle(window, Control::起始数据编辑框)), mode);
+  if (!check.passed) {
+    const char* warning = mode == SerialMode::Imei ? "请输入0123456789之内的数！" : "请输入0123456789ABCDEF之内的字符！";
+    MessageBoxA(window, warning, MessageCaption().c_str(), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  SetWindowTextA(ControlHandle(window, Control::编辑框2), check.check_char.c_str());
+}
+
+// Opens the link address that the hidden hyperlink control holds.
+void OnBannerPressed(HWND window) {
+  LITEM item{};
+  item.mask = LIF_ITEMINDEX | LIF_URL;
+  item.iLink = 0;
+  if (!SendMessageW(ControlHandle(window, Control::超级链接框1), LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item))) return;
+  if (item.szUrl[0]) ShellExecuteW(window, L"open", item.szUrl, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
+  g.button_icon = static_cast<HICON>(
+      LoadImageA(create->hInstance, MAKEINTRESOURCEA(IDI_BUTTON), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+  // Containers first, so that their children have a parent; then the rest.
+  for (const ControlDefinition& c : ControlDefinitions()) {
+    if (c.kind == Kind::Container) CreateControl(window, c);
+  }
+  for (const ControlDefinition& c : ControlDefinitions()) {
+    if (c.kind != Kind::Container) CreateControl(window, c);
+  }
+  // Stack them as the definition lists them: each control, and its spinner,
+  // lies below the ones before it; the order of the Tab key follows.
+  for (const ControlDefinition& c : ControlDefinitions()) {
+    HWND parent = ParentOf(window, c);
+    for (int id : {IdOf(c.id), SpinnerIdOf(c.id)}) {
+      if (HWND control = GetDlgItem(parent, id)) {
+        SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+    }
+  }
+  // The window and its controls exist: message boxes get their caption now.
+  SetMessageCaption("Tessaly");
+  return TRUE;
+}
+
+void OnCommand(HWND window, int id, HWND, UINT code) {
+  switch (static_cast<Control>(id)) {
+    case Control::起始数据编辑框:
+      if (code == EN_CHANGE) OnStartFieldChanged(window);
+      break;
+    case Control::单选框1:
+      if (code == BN_CLICKED) SetIntegerInput(ControlHandle(window, Control::起始数据编辑框), true);
+      break;
+    case Control::单选框2:
+      if (code == BN_CLICKED) SetIntegerInput(ControlHandle(window, Control::起始数据编辑框), false);
+      break;
+    case Control::图片框1:
+      if (code == STN_CLICKED) OnBannerPressed(window);
+      break;
+    case Control::TMEI按钮:
+      if (code == BN_CLICKED) GenerateCommand(window);
+      break;
+    case Control::TMEI按钮2:
+      if (code == BN_CLICKED) CompleteCommand(window);
+      break;
+    default:
+      break;
+  }
+}
+
+// A press of a spinner arrow: the field's next value, selected and focused.
+LRESULT OnNotify(HWND window, int id, NMHDR* header) {
+  if (header->code != UDN_DELTAPOS) return 0;
+  const ControlDefinition* field = FindDefinition(id - 1000);
+  if (!field || !field->spinner.present()) return 0;
+  auto* change = reinterpret_cast<NMUPDOWN*>(header);
+  HWND edit = ControlHandle(window, field->id);
+  std::string next = SpinStep(TextOf(edit), field->spinner.minimum, field->spinner.maximum, change->iDelta > 0);
+  SetWindowTextA(edit, next.c_str());
+  SetFocus(edit);
+  Edit_SetSel(edit, 0, -1);
+  return TRUE;  // keeps the spinner's own position unchanged
+}
+
+HBRUSH OnCtlColor(HWND window, HDC dc, HWND child, int type) {
+  const ControlDefinition* c = FindDefinition(GetDlgCtrlID(child));
+  if (!c || c->kind == Kind::CommandButton) {
+    return reinterpret_cast<HBRUSH>(DefWindowProcA(window, WM_CTLCOLORMSGBOX + type, reinterpret_cast<WPARAM>(dc),
+                                                   reinterpret_cast<LPARAM>(child)));
+  }
+  SetTextColor(dc, c->foreground);
+  SetBkColor(dc, Resolve(c->background));
+  return BrushFor(c->background);
+}
+
+// A plain window does not remember its focused control when it is
+// deactivated (by a message box, say); keep it here and give it back.
+void OnActivate(HWND window, UINT state, HWND, BOOL minimized) {
+  if (state == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(window, focus)) g.saved_focus = focus;
+  } else if (!minimized) {
+    HWND focus = g.saved_focus && IsWindow(g.saved_focus) ? g.saved_focus
+                                                          : ControlHandle(window, Control::起始数据编辑框);
+    SetFocus(focus);
+  }
+}
+
+void OnDestroy(HWND) {
+  for (auto& [colour, brush] : g.brushes) DeleteObject(brush);
+  g.brushes.clear();
+  if (g.song) DeleteObject(g.song);
+  if (g.button_icon) DestroyIcon(g.button_icon);
+  g = {};
+  PostQuitMessage(0);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    HANDLE_MSG(window, WM_CREATE, OnCreate);
+    HANDLE_MSG(window, WM_COMMAND, OnCommand);
+    HANDLE_MSG(window, WM_NOTIFY, OnNotify);
+    HANDLE_MSG(window, WM_CTLCOLORSTATIC, OnCtlColor);
+    HANDLE_MSG(window, WM_CTLCOLOREDIT, OnCtlColor);
+    HANDLE_MSG(window, WM_CTLCOLORBTN, OnCtlColor);
+    HANDLE_MSG(window, WM_ACTIVATE, OnActivate);
+    HANDLE_MSG(window, WM_DESTROY, OnDestroy);
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The container of the mode group passes its children's notifications and
+// colour requests on to the window, which handles all controls alike.
+LRESULT CALLBACK ContainerProc(HWND container, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+      return SendMessageA(GetParent(container), message, wParam, lParam);
+  }
+  return DefWindowProcA(container, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool RegisterMainWindowClasses(HINSTANCE instance) {
+  const WindowDefinition& w = MainWindowDefinition();
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = MainWindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_CORVANE));
+  wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_CORVANE), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = BrushFor(w.background);
+  wc.lpszClassName = w.class_name;
+  if (!RegisterClassExA(&wc)) return false;
+
+  WNDCLASSA container{};
+  container.lpfnWndProc = ContainerProc;
+  container.hInstance = instance;
+  container.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  container.hbrBackground = BrushFor(w.background);
+  container.lpszClassName = kContainerClass;
+  return RegisterClassA(&container) && RegisterBannerClass(instance, IDR_BANNER);
+}
+
+HWND CreateMainWindow(HINSTANCE instance) {
+  const WindowDefinition& w = MainWindowDefinition();
+  Origin origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), w.width, w.height);
+  return CreateWindowExA(0, w.class_name, w.caption, w.style, origin.x, origin.y, w.width, w.height, nullptr,
+                         nullptr, instance, nullptr);
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,15 @@
+// The main window of Corvane: registered, created from its definition and
+// run by WinMain.
+#pragma once
+
+#include <windows.h>
+
+namespace corvane::app {
+
+// Registers the window classes of the main window and its own controls.
+bool RegisterMainWindowClasses(HINSTANCE instance);
+
+// Creates the main window, centred on the screen, with all its controls.
+HWND CreateMainWindow(HINSTANCE instance);
+
+}  // namespace corvane::app
