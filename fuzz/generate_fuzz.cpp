@@ -1,0 +1,85 @@
+// Generation three ways on the same request: the streaming form (whole
+// text, line by line, and in small chunks) and the serial counter of its
+// fast path, against the definitional BuildSequence, LayoutLines and the
+// chain of AdvanceSerial and ComputeCheckChar.
+//
+// Input: byte 0 bit 0 mode (0: Imei, 1: Meid), bit 1 step width (0: one
+// signed byte, 1: four bytes little-endian); the step; copies (one byte,
+// -2..8); columns (one byte, -2..8); quantity (two bytes, -2..300); chunk
+// budget (one byte, 1..256); then the start body.
+#include <string>
+#include <vector>
+
+#include "advance.h"
+#include "check_char.h"
+#include "fuzz_input.h"
+#include "sequence.h"
+#include "sequence_stream.h"
+#include "serial_counter.h"
+
+namespace {
+
+using corvane::fuzz::Expect;
+using corvane::fuzz::ExpectEqual;
+
+void CheckCounter(const corvane::GenerateRequest& r) {
+  corvane::SerialCounter counter(r.start, r.mode, r.step);
+  std::string serial = r.start;
+  for (std::int32_t k = 0; k < r.quantity; ++k) {
+    if (k != 0) {
+      counter.Advance();
+      serial = corvane::AdvanceSerial(serial, corvane::RadixOf(r.mode), r.step);
+    }
+    ExpectEqual("SerialCounter body against AdvanceSerial", counter.body(), serial);
+    ExpectEqual("SerialCounter entry against ComputeCheckChar", counter.entry(),
+                serial + corvane::ComputeCheckChar(serial, r.mode));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 1024) return 0;  // long digit runs cost quadratic time in decimal
+  corvane::fuzz::FuzzInput in(data, size);
+  corvane::GenerateRequest r;
+  const std::uint8_t flags = in.Byte();
+  r.mode = (flags & 1) != 0 ? corvane::SerialMode::Meid : corvane::SerialMode::Imei;
+  r.step = (flags & 2) != 0 ? in.Int32() : static_cast<std::int8_t>(in.Byte());
+  r.copies = in.InRange(-2, 8);
+  r.columns = in.InRange(-2, 8);
+  r.quantity = in.InRange(-2, 300);
+  const auto budget = static_cast<std::size_t>(in.InRange(1, 256));
+  r.start = std::string(in.Rest());
+
+  const std::vector<std::string> entries = corvane::BuildSequence(r.start, r.mode, r.step, r.copies, r.quantity);
+  Expect("BuildSequence holds max(quantity, 0) entries",
+         entries.size() == static_cast<std::size_t>(r.quantity < 0 ? 0 : r.quantity));
+  const std::vector<std::string> lines = corvane::LayoutLines(entries, r.columns);
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\r\n";
+
+  ExpectEqual("GenerateText against LayoutLines(BuildSequence)", corvane::GenerateText(r), expected);
+
+  corvane::SequenceStream by_line(r);
+  std::string line;
+  for (const std::string& want : lines) {
+    Expect("NextLine ends early", by_line.NextLine(line));
+    ExpectEqual("NextLine against LayoutLines", line, want);
+  }
+  Expect("NextLine runs on", !by_line.NextLine(line));
+  Expect("entries_done reaches entries_total", by_line.entries_done() == by_line.entries_total() &&
+                                                   by_line.entries_total() == static_cast<std::int64_t>(entries.size()));
+
+  corvane::SequenceStream by_chunk(r);
+  std::string chunked;
+  std::string chunk;
+  while (by_chunk.NextChunk(chunk, budget)) {
+    Expect("a chunk holds whole lines", chunk.size() >= 2 && chunk.ends_with("\r\n"));
+    chunked += chunk;
+    chunk.clear();
+  }
+  ExpectEqual("NextChunk pieces against LayoutLines(BuildSequence)", chunked, expected);
+
+  CheckCounter(r);
+  return 0;
+}

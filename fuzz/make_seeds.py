@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into corpus/<target>/.
+
+The seeds are the worked examples of the engine and of RFC 1321, encoded in
+each target's input layout (see the comment at the top of each *_fuzz.cpp).
+Run it again after changing a layout; regression inputs saved next to the
+seeds (regress-*) are left alone.
+"""
+import pathlib
+import struct
+
+ROOT = pathlib.Path(__file__).resolve().parent / "corpus"
+
+IMEI, MEID = 0, 1
+WIDE = 2  # the step takes four bytes
+
+
+def step_bytes(step):
+    return struct.pack("<i", step)
+
+
+def write(target, name, data):
+    folder = ROOT / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+def check_char():
+    texts = [b"35145805000001", b"49015420323751", b"00000000000000", b"99999999999999",
+             b"351458050000012", b"3514580500000123", b"1234567890123", b"3514580500000A",
+             b"35 45805000001", "\u4e00" * 7, b"A0000000002329", b"AF0123450ABCDE",
+             b"af0123450abcde", b"ffffffffffffff", b"A000000000232", b"A00000000023291",
+             b"F" * 17, b"F" * 18]
+    for i, text in enumerate(texts):
+        if isinstance(text, str):
+            text = text.encode("gbk")
+        write("check_char", f"seed-{i:02}", text)
+
+
+def advance():
+    cases = [
+        (10, b"35145805000001", 1), (10, b"35145805000001", -5), (10, b"35145805000001", 0),
+        (10, b"00000000000009", 1), (10, b"09999999999999", 1), (10, b"99999999999999", 1),
+        (10, b"10000000000000", -1), (10, b"00000000000000", -1), (10, b"00000000000001", 2147483647),
+        (10, b"00000000000000", -2147483648), (10, b"123456789012345678901234567890", 1),
+        (10, b"AB999", 1), (10, b"AB0999", 1), (10, b"AB100", -1), (10, b"00AB99", 1),
+        (10, b"12A34", 1), (10, b"AB000", -1), (10, b"12A", 1), (10, b"-1", -1), (10, b"-0", -1),
+        (10, b"0-5", 1), (10, b"", 1), (10, b"0", -1), (10, b"9", 1),
+        (16, b"A0000000000001", 1), (16, b"a0000000000001", 1), (16, b"A0000000000001", -5),
+        (16, b"0000000000000F", 1), (16, b"0FFF", 1), (16, b"FFFFFFFFFFFFFF", 1),
+        (16, b"10000000000000", -1), (16, b"00000000000010", -1), (16, b"-1", 47), (16, b"-1", 50),
+        (16, b"", -1), (16, b"G", 1), (16, "\u4e00".encode("gbk") + b"12", 3),
+    ]
+    for i, (radix, text, step) in enumerate(cases):
+        flags = WIDE | (1 if radix == 16 else 0)
+        write("advance", f"seed-{i:02}", bytes([flags]) + step_bytes(step) + text)
+
+
+def generate():
+    # start, mode, step, copies, columns, quantity
+    cases = [
+        (b"35145805000001", IMEI, 1, 2, 3, 5), (b"35145805000001", IMEI, -1, 1, 4, 4),
+        (b"A0000000002329", MEID, 1, 1, 2, 3), (b"35145805000001", IMEI, 1, 1, 5, 1),
+        (b"35145805000001", IMEI, 1, 3, 2, 2), (b"35145805000001", IMEI, 1, 1, 5, 0),
+        (b"123", IMEI, 1, 1, 3, 3), (b"99999999999998", IMEI, 1, 1, 3, 5),
+        (b"FFFFFFFFFFFFFE", MEID, 1, 2, 3, 7), (b"00000000000002", IMEI, -1, 1, 1, 5),
+        (b"AB998", IMEI, 1, 1, 2, 4), (b"3514 5805000001", IMEI, 7, -1, 0, 9),
+    ]
+    for i, (start, mode, step, copies, columns, quantity) in enumerate(cases):
+        data = bytes([WIDE | mode]) + step_bytes(step)
+        data += bytes([copies + 2, columns + 2]) + struct.pack("<H", quantity + 2) + bytes([63])
+        write("generate", f"seed-{i:02}", data + start)
+
+
+def completion():
+    cases = [
+        (IMEI, b"35145805000001\r\n3514580500000 2\r\n"), (IMEI, b"35145805000001"), (IMEI, b""),
+        (IMEI, b"\r\n"), (IMEI, b"35145805000001\r\n\r\n35145805000002\r\n"),
+        (IMEI, b"35145805000001\r\n\r\n"), (IMEI, b"35145805000001\t\r\n"),
+        (IMEI, b"3514580500\xa1\xa10001\r\n"), (IMEI, b" 3 5 1 4 5 8 0 5 0 0 0 0 0 1 \r\n"),
+        (IMEI, b"1234567890123\r\n"), (MEID, b"A0000000002329\r\na0000000002329\r\n"),
+        (IMEI, b"35145805000001\n35145805000002\n"), (IMEI, b"35145805000001\r\r\n"),
+        (IMEI, b"\xef\xbb\xbf35145805000001\r\n"), (IMEI, b"3514580500000\xb0 1\r\n\xb0"),
+        (IMEI, b"3514580500\x000001\r\n35145805000001"),
+    ]
+    for i, (mode, content) in enumerate(cases):
+        write("completion", f"seed-{i:02}", bytes([mode]) + content)
+
+
+def text_to_integer():
+    texts = [b"12abc", b"\xa3\xad\xa3\xb5", b"4294967297", b"  +7", b"-2147483648", b"2147483648",
+             b"12\xb0", b"\xa1\xa1\xa3\xab3", b"\t-0012", b"abc", b"", b"1e5", b"-1D-7", b"\xb0\xa1 5"]
+    for i, text in enumerate(texts):
+        write("text_to_integer", f"seed-{i:02}", text)
+
+
+def md5():
+    messages = [b"", b"a", b"abc", b"message digest", b"abcdefghijklmnopqrstuvwxyz",
+                b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+                b"1234567890" * 8]
+    pieces = [1, 55, 56, 63, 64, 65, 0]
+    for i, message in enumerate(messages):
+        write("md5", f"seed-{i:02}", bytes([0]) + message)
+        write("md5", f"seed-{i:02}-pieces", bytes([len(pieces)]) + bytes(pieces) + message * 3)
+
+
+if __name__ == "__main__":
+    check_char()
+    advance()
+    generate()
+    completion()
+    text_to_integer()
+    md5()
