@@ -1,5 +1,7 @@
 #include "sequence_stream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "serial_counter.h"
@@ -13,23 +15,45 @@ struct SequenceStream::State {
         columns(r.columns < 1 ? 1 : r.columns),
         total(r.quantity < 0 ? 0 : r.quantity) {}
 
-  // Appends the next entry with the separator that follows it in the file:
-  // a space unless it fills the last column, and CR LF after a full line
-  // and after the very last entry.
-  void AppendEntry(std::string& out) {
+  // Writes the next entry at p with the separator that follows it in the
+  // file: a space unless it fills the last column, and CR LF after a full
+  // line and after the very last entry. The caller leaves Room() bytes.
+  // Returns the end of what was written.
+  char* WriteEntry(char* p) {
     if (copies_left == 0) {
       if (done != 0) counter.Advance();
       copies_left = copies;
     }
     --copies_left;
-    out += counter.entry();
+    p = counter.WriteEntry(p);
     ++done;
     ++column;
-    if (column != columns) out += ' ';
+    if (column != columns) *p++ = ' ';
     if (column == columns || done == total) {
-      out += "\r\n";
+      *p++ = '\r';
+      *p++ = '\n';
       column = 0;
     }
+    return p;
+  }
+
+  // Room that WriteEntry needs: the entry, or the fixed copy width, and a
+  // separator of up to three bytes. An advance can grow the entry by a few
+  // bytes; 16 more cover the largest step.
+  std::size_t Room() const {
+    return std::max(counter.entry_size() + 16, SerialCounter::kCopyWidth) + 3;
+  }
+
+  // Appends entries to `out` until `more` says stop after an entry.
+  template <typename More>
+  void Append(std::string& out, std::size_t reserve, More more) {
+    std::size_t used = out.size();
+    out.resize(std::max(out.size() + reserve, out.capacity()));
+    do {
+      if (used + Room() > out.size()) out.resize(2 * out.size() + Room());
+      used = static_cast<std::size_t>(WriteEntry(out.data() + used) - out.data());
+    } while (done != total && more(used));
+    out.resize(used);
   }
 
   SerialCounter counter;
@@ -51,9 +75,7 @@ bool SequenceStream::NextChunk(std::string& out, std::size_t budget) {
   State& s = *state_;
   if (s.done == s.total) return false;
   const std::size_t limit = out.size() + budget;
-  do {
-    s.AppendEntry(out);
-  } while (s.done != s.total && (s.column != 0 || out.size() < limit));
+  s.Append(out, budget + 64, [&](std::size_t used) { return s.column != 0 || used < limit; });
   return true;
 }
 
@@ -61,9 +83,7 @@ bool SequenceStream::NextLine(std::string& line) {
   State& s = *state_;
   if (s.done == s.total) return false;
   line.clear();
-  do {
-    s.AppendEntry(line);
-  } while (s.column != 0);
+  s.Append(line, 64, [&](std::size_t) { return s.column != 0; });
   line.resize(line.size() - 2);  // without its CR LF
   return true;
 }

@@ -1,6 +1,6 @@
 #include "serial_counter.h"
 
-#include <array>
+#include <algorithm>
 
 #include "advance.h"
 #include "check_char.h"
@@ -11,136 +11,192 @@ namespace {
 constexpr char kDigits[] = "0123456789ABCDEF";
 
 // Digit value of an upper-case digit of the radix, or -1.
-constexpr std::array<std::int8_t, 256> MakeDigitValues(int radix) {
+template <int Radix>
+constexpr std::array<std::int8_t, 256> MakeDigitValues() {
   std::array<std::int8_t, 256> values{};
   for (auto& v : values) v = -1;
-  for (int d = 0; d < radix; ++d) values[static_cast<unsigned char>(kDigits[d])] = static_cast<std::int8_t>(d);
+  for (int d = 0; d < Radix; ++d) values[static_cast<unsigned char>(kDigits[d])] = static_cast<std::int8_t>(d);
   return values;
 }
-constexpr auto kDecimalValues = MakeDigitValues(10);
-constexpr auto kHexValues = MakeDigitValues(16);
+template <int Radix>
+constexpr auto kValues = MakeDigitValues<Radix>();
 
-// What digit d adds to the Luhn sum at a 0-based index (odd positions are
-// the even indexes).
-constexpr int Contribution(std::size_t index, int digit, int radix) {
+// What digit d adds to the Luhn sum at a 0-based index: the digit itself at
+// even indexes (odd positions), the digit sum of its double at odd ones.
+template <int Radix>
+constexpr int Contribution(std::size_t index, int digit) {
   if (index % 2 == 0) return digit;
   const int doubled = 2 * digit;
-  return doubled < radix ? doubled : doubled - (radix - 1);
+  return doubled < Radix ? doubled : doubled - (Radix - 1);
+}
+
+template <int Radix>
+int DigitAt(const std::string& text, std::size_t i) {
+  return kValues<Radix>[static_cast<unsigned char>(text[i])];
 }
 
 }  // namespace
 
 SerialCounter::SerialCounter(std::string_view start, SerialMode mode, std::int32_t step)
     : mode_(mode), radix_(RadixOf(mode)), step_(step) {
+  auto magnitude = static_cast<std::uint64_t>(step < 0 ? -static_cast<std::int64_t>(step) : step);
+  while (magnitude != 0) {
+    step_digits_[step_length_++] = static_cast<std::uint8_t>(magnitude % static_cast<std::uint64_t>(radix_));
+    magnitude /= static_cast<std::uint64_t>(radix_);
+  }
+  digit_value_ = radix_ == 10 ? kValues<10> : kValues<16>;
+  for (int r = 0; r < radix_; ++r) check_of_sum_[r] = static_cast<std::uint8_t>(r == 0 ? 0 : radix_ - r);
   Reset(std::string(start));
 }
 
 void SerialCounter::Reset(std::string body) {
   body_size_ = body.size();
   entry_ = std::move(body);
-  const auto& values = radix_ == 10 ? kDecimalValues : kHexValues;
   digits_only_ = body_size_ > 0;
   sum_ = 0;
   for (std::size_t i = 0; i < body_size_ && digits_only_; ++i) {
-    const int d = values[static_cast<unsigned char>(entry_[i])];
+    const int d = radix_ == 10 ? DigitAt<10>(entry_, i) : DigitAt<16>(entry_, i);
     if (d < 0) {
       digits_only_ = false;
     } else {
-      sum_ += static_cast<std::uint64_t>(Contribution(i, d, radix_));
+      sum_ += radix_ == 10 ? Contribution<10>(i, d) : Contribution<16>(i, d);
     }
   }
+  entry_.reserve(std::max(body_size_ + 1, kCopyWidth));
   if (digits_only_) {
-    WriteCheckChar();
+    radix_ == 10 ? WriteCheckChar<10>() : WriteCheckChar<16>();
   } else {
     entry_ += ComputeCheckChar(entry_, mode_);
   }
+  has_check_ = entry_.size() > body_size_;
+
+  // A step of one digit, in place on the last digit, while no carry or
+  // borrow leaves it (a borrow in radix 16 may shorten the text, and the
+  // slow path handles that).
+  last_digit_step_ = 0;
+  if (digits_only_ && step_ != 0 && step_ > -radix_ && step_ < radix_) {
+    last_digit_step_ = step_;
+    last_char_ = entry_[body_size_ - 1];
+    if (has_check_) check_char_ = entry_[body_size_];
+    const std::size_t last = body_size_ - 1;
+    for (int d = 0; d < radix_; ++d) {
+      last_contribution_[static_cast<std::size_t>(d)] =
+          radix_ == 10 ? Contribution<10>(last, d) : Contribution<16>(last, d);
+    }
+  }
 }
 
+template <int Radix>
 void SerialCounter::WriteCheckChar() {
-  entry_.resize(body_size_);
   if (body_size_ < kMinimumBodyLength) return;
-  const auto r = static_cast<int>(sum_ % static_cast<std::uint64_t>(radix_));
-  entry_.push_back(kDigits[r == 0 ? 0 : radix_ - r]);
+  const auto r = static_cast<int>(static_cast<std::uint64_t>(sum_) % Radix);
+  const char check = kDigits[r == 0 ? 0 : Radix - r];
+  if (entry_.size() == body_size_) {
+    entry_.push_back(check);
+  } else {
+    entry_[body_size_] = check;
+  }
 }
 
-void SerialCounter::AddToSum(std::size_t position, int old_digit, int new_digit) {
-  sum_ += static_cast<std::uint64_t>(Contribution(position, new_digit, radix_));
-  sum_ -= static_cast<std::uint64_t>(Contribution(position, old_digit, radix_));
+void SerialCounter::Sync() const {
+  if (last_digit_step_ == 0) return;
+  entry_[body_size_ - 1] = last_char_;
+  if (has_check_) entry_[body_size_] = check_char_;
 }
 
-void SerialCounter::Advance() {
-  if (digits_only_ && AdvanceInPlace()) return;
+void SerialCounter::AdvanceSlowly() {
+  Sync();
+  if (digits_only_) {
+    if (radix_ == 10) {
+      step_ >= 0 ? AddInPlace<10>() : SubtractInPlace<10>();
+    } else {
+      step_ >= 0 ? AddInPlace<16>() : SubtractInPlace<16>();
+    }
+    if (last_digit_step_ != 0) {
+      last_char_ = entry_[body_size_ - 1];
+      if (has_check_) check_char_ = entry_[body_size_];
+    }
+    return;
+  }
   Reset(AdvanceSerial(body(), radix_, step_));
 }
 
-bool SerialCounter::AdvanceInPlace() {
-  const auto& values = radix_ == 10 ? kDecimalValues : kHexValues;
-  const auto radix = static_cast<std::uint64_t>(radix_);
-  const std::size_t length = body_size_;
+template <int Radix>
+void SerialCounter::AddInPlace() {
   char* digits = entry_.data();
-
-  // Leading zeros as serial advance counts them (none for a single byte).
-  std::size_t zeros = 0;
-  if (radix_ == 16 && step_ < 0 && length >= 2) {
-    while (zeros < length && digits[zeros] == '0') ++zeros;
-  }
-
-  if (step_ >= 0) {
-    std::uint64_t carry = static_cast<std::uint64_t>(step_);
-    for (std::size_t i = length; carry != 0 && i-- > 0;) {
-      const int old_digit = values[static_cast<unsigned char>(digits[i])];
-      const std::uint64_t t = static_cast<std::uint64_t>(old_digit) + carry;
-      const int new_digit = static_cast<int>(t % radix);
-      carry = t / radix;
-      if (new_digit != old_digit) {
-        AddToSum(i, old_digit, new_digit);
-        digits[i] = kDigits[new_digit];
-      }
-    }
-    if (carry != 0 && radix_ == 10) {
-      // The number has outgrown the text: the decimal form stands whole.
-      std::string grown = std::to_string(carry);
-      grown.append(digits, length);
-      Reset(std::move(grown));
-      return true;
-    }
-    // In radix 16 the carry out of the text is cut off (modulo 16^length).
-    WriteCheckChar();
-    return true;
-  }
-
-  std::uint64_t borrow = 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(step_));
-  for (std::size_t i = length; borrow != 0 && i-- > 0;) {
-    const int old_digit = values[static_cast<unsigned char>(digits[i])];
-    const auto take = static_cast<int>(borrow % radix);
-    borrow /= radix;
-    int new_digit = old_digit - take;
-    if (new_digit < 0) {
-      new_digit += radix_;
-      ++borrow;
-    }
+  int carry = 0;
+  std::size_t k = 0;
+  std::size_t i = body_size_;
+  while ((k < step_length_ || carry != 0) && i > 0) {
+    --i;
+    const int old_digit = kValues<Radix>[static_cast<unsigned char>(digits[i])];
+    int new_digit = old_digit + carry + (k < step_length_ ? step_digits_[k] : 0);
+    ++k;
+    carry = new_digit >= Radix;
+    if (carry) new_digit -= Radix;
     if (new_digit != old_digit) {
-      AddToSum(i, old_digit, new_digit);
+      sum_ += Contribution<Radix>(i, new_digit) - Contribution<Radix>(i, old_digit);
       digits[i] = kDigits[new_digit];
     }
   }
-  if (borrow != 0) {  // below zero
-    Reset(std::string(kAdvanceFailure));
-    return true;
+  if (i == 0 && (k < step_length_ || carry != 0) && Radix == 10) {
+    // The number has outgrown the text: in radix 10 the decimal form stands
+    // whole, the digits that did not fit in front of the text.
+    std::string grown;
+    std::uint64_t rest = static_cast<std::uint64_t>(carry);
+    std::uint64_t scale = 1;
+    for (; k < step_length_; ++k) {
+      rest += step_digits_[k] * scale;
+      scale *= Radix;
+    }
+    grown = std::to_string(rest);
+    grown.append(digits, body_size_);
+    Reset(std::move(grown));
+    return;
   }
-  if (radix_ == 16) {
+  // In radix 16 the digits beyond the text are cut off (modulo 16^length).
+  WriteCheckChar<Radix>();
+}
+
+template <int Radix>
+void SerialCounter::SubtractInPlace() {
+  char* digits = entry_.data();
+  const std::size_t length = body_size_;
+  // Leading zeros as serial advance counts them (none for a single byte).
+  std::size_t zeros = 0;
+  if (Radix == 16 && length >= 2) {
+    while (zeros < length && digits[zeros] == '0') ++zeros;
+  }
+  int borrow = 0;
+  std::size_t k = 0;
+  std::size_t i = length;
+  while ((k < step_length_ || borrow != 0) && i > 0) {
+    --i;
+    const int old_digit = kValues<Radix>[static_cast<unsigned char>(digits[i])];
+    int new_digit = old_digit - borrow - (k < step_length_ ? step_digits_[k] : 0);
+    ++k;
+    borrow = new_digit < 0;
+    if (borrow) new_digit += Radix;
+    if (new_digit != old_digit) {
+      sum_ += Contribution<Radix>(i, new_digit) - Contribution<Radix>(i, old_digit);
+      digits[i] = kDigits[new_digit];
+    }
+  }
+  if (k < step_length_ || borrow != 0) {  // below zero
+    Reset(std::string(kAdvanceFailure));
+    return;
+  }
+  if (Radix == 16) {
     // A smaller number is not padded back in radix 16: the result is the
     // old leading zeros followed by the new digits without leading zeros.
     std::size_t new_zeros = 0;
     while (new_zeros + 1 < length && digits[new_zeros] == '0') ++new_zeros;
-    const std::size_t result_length = zeros + (length - new_zeros);
-    if (result_length < length) {
+    if (zeros + (length - new_zeros) < length) {
       Reset(std::string(zeros, '0') + std::string(digits + new_zeros, length - new_zeros));
-      return true;
+      return;
     }
   }
-  WriteCheckChar();
-  return true;
+  WriteCheckChar<Radix>();
 }
 
 }  // namespace corvane

@@ -1,11 +1,14 @@
 // The running serial of a generate request: the current entry (body and
 // check character) and the step to the next one. Equivalent to calling
 // AdvanceSerial and ComputeCheckChar for every body, but a body made only of
-// the mode's digits is advanced in place, touching only the digits that
-// change and updating the Luhn sum for just those.
+// the mode's upper-case digits is advanced in place: the step is added digit
+// by digit, only the digits that change are touched, and the Luhn sum is
+// updated for just those. Everything else takes the general path.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,25 +21,85 @@ class SerialCounter {
   SerialCounter(std::string_view start, SerialMode mode, std::int32_t step);
 
   // The current entry: the body followed by its check character, if any.
-  std::string_view entry() const { return entry_; }
-  std::string_view body() const { return std::string_view(entry_).substr(0, body_size_); }
+  std::string_view entry() const {
+    Sync();
+    return entry_;
+  }
+  std::string_view body() const { return entry().substr(0, body_size_); }
+  std::size_t entry_size() const { return entry_.size(); }
+
+  // Copies the current entry to p, which has room for the entry and at least
+  // kCopyWidth bytes; returns the end of the entry.
+  char* WriteEntry(char* p) const {
+    // A fixed-size copy is much cheaper than a call for a short entry; the
+    // entry's buffer always holds that many bytes.
+    if (entry_.size() <= kCopyWidth) {
+      std::memcpy(p, entry_.data(), kCopyWidth);
+    } else {
+      std::memcpy(p, entry_.data(), entry_.size());
+    }
+    if (last_digit_step_ != 0) {
+      p[body_size_ - 1] = last_char_;
+      if (has_check_) p[body_size_] = check_char_;
+    }
+    return p + entry_.size();
+  }
+
+  static constexpr std::size_t kCopyWidth = 32;
 
   // Moves to the body that AdvanceSerial gives for the current one.
-  void Advance();
+  void Advance() {
+    // The common case: a step of one digit that carries nowhere changes the
+    // last digit and the check character only. They are kept apart from the
+    // entry's buffer, which is only read, so that copying it never waits
+    // for a byte just written into it.
+    if (last_digit_step_ != 0) {
+      const int old_digit = digit_value_[static_cast<unsigned char>(last_char_)];
+      const int new_digit = old_digit + last_digit_step_;
+      if (new_digit >= 0 && new_digit < radix_) {
+        last_char_ = kDigitChars[new_digit];
+        sum_ += last_contribution_[new_digit] - last_contribution_[old_digit];
+        const auto sum = static_cast<std::uint64_t>(sum_);
+        check_char_ = kDigitChars[check_of_sum_[radix_ == 16 ? sum % 16 : sum % 10]];
+        return;
+      }
+    }
+    AdvanceSlowly();
+  }
 
  private:
-  void Reset(std::string body);      // sets the body through the general path
-  bool AdvanceInPlace();             // false when the general path must run
-  void AddToSum(std::size_t position, int old_digit, int new_digit);
+  static constexpr char kDigitChars[] = "0123456789ABCDEF";
+
+  void Sync() const;             // writes the last digit and check into the entry
+  void AdvanceSlowly();
+  void Reset(std::string body);  // takes the body as it is and rescans it
+  template <int Radix>
+  void AddInPlace();
+  template <int Radix>
+  void SubtractInPlace();
+  template <int Radix>
   void WriteCheckChar();
 
   SerialMode mode_;
   int radix_;
   std::int32_t step_;
-  std::string entry_;
+  std::array<std::uint8_t, 40> step_digits_{};  // |step| in the radix, last digit first
+  std::size_t step_length_ = 0;
+  mutable std::string entry_;  // body and check; see last_char_ and check_char_
   std::size_t body_size_ = 0;
   bool digits_only_ = false;  // body holds only the mode's upper-case digits
-  std::uint64_t sum_ = 0;     // Luhn sum of the body while digits_only_
+  std::int64_t sum_ = 0;      // Luhn sum of the body while digits_only_
+  bool has_check_ = false;    // the entry ends with a check character
+  // The in-place step of the last digit: step_ when it is a single digit of
+  // the radix (either sign) and the body is digits only, otherwise 0. While
+  // it is not 0, last_char_ and check_char_ hold the entry's last digit and
+  // check character, and the entry's buffer may be behind on them.
+  int last_digit_step_ = 0;
+  char last_char_ = 0;
+  char check_char_ = 0;
+  std::array<std::int8_t, 256> digit_value_{};   // upper-case digit values, -1 elsewhere
+  std::array<int, 16> last_contribution_{};      // what each digit adds at the last position
+  std::array<std::uint8_t, 16> check_of_sum_{};  // check digit for each sum modulo the radix
 };
 
 }  // namespace corvane
