@@ -2,6 +2,7 @@
 // input is read whole before the output is opened, so the output may be the
 // input file itself; that file is then replaced only once its new content
 // has been written in full.
+#include "chunk_writer.h"
 #include "commands.h"
 #include "completion_stream.h"
 #include "file_io.h"
@@ -17,12 +18,14 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
 
   CompletionStream stream(input.bytes, invocation.mode);
   const auto total = static_cast<std::int64_t>(stream.bytes_total());
-  std::string chunk;
-  chunk.reserve(kChunkBytes + kChunkBytes / 4);
-  while (stream.NextChunk(chunk, kChunkBytes)) {
-    output.Write(chunk);
-    chunk.clear();
-    progress.Update(static_cast<std::int64_t>(stream.bytes_done()), total);
+  {
+    ChunkWriter writer(output);
+    std::string chunk;
+    while (stream.NextChunk(chunk, kChunkBytes)) {
+      writer.Submit(chunk);
+      progress.Update(static_cast<std::int64_t>(stream.bytes_done()), total);
+    }
+    writer.Finish();
   }
   output.Commit();
   return 0;

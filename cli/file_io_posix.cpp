@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -16,6 +17,7 @@ namespace corvane::cli {
 namespace {
 
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+constexpr std::size_t kMaxRead = std::size_t{1} << 30;
 
 [[noreturn]] void Fail(std::string_view name, int error) { throw IoError(name, std::strerror(error)); }
 
@@ -64,9 +66,12 @@ InputContent ReadWholeInput(std::string_view path) {
     input.bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
   }
   for (;;) {
+    // Fill the room that the file's size reserved before growing the buffer.
     const std::size_t old_size = input.bytes.size();
-    input.bytes.resize(old_size + kReadPiece);
-    const ssize_t n = read(fd, input.bytes.data() + old_size, kReadPiece);
+    const std::size_t room = input.bytes.capacity() - old_size;
+    const std::size_t piece = room != 0 ? std::min(room, kMaxRead) : kReadPiece;
+    input.bytes.resize(old_size + piece);
+    const ssize_t n = read(fd, input.bytes.data() + old_size, piece);
     if (n < 0) {
       const int error = errno;
       input.bytes.resize(old_size);

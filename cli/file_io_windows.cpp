@@ -6,6 +6,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@ namespace corvane::cli {
 namespace {
 
 constexpr unsigned kPiece = 1u << 20;
+constexpr unsigned kMaxRead = 1u << 30;
 
 [[noreturn]] void Fail(std::string_view name, int error) { throw IoError(name, std::strerror(error)); }
 
@@ -81,9 +83,12 @@ InputContent ReadWholeInput(std::string_view path) {
     if (size > 0) input.bytes.reserve(static_cast<std::size_t>(size) + 1);
   }
   for (;;) {
+    // Fill the room that the file's size reserved before growing the buffer.
     const std::size_t old_size = input.bytes.size();
-    input.bytes.resize(old_size + kPiece);
-    const int n = _read(fd, input.bytes.data() + old_size, kPiece);
+    const std::size_t room = input.bytes.capacity() - old_size;
+    const unsigned piece = room != 0 ? static_cast<unsigned>(std::min<std::size_t>(room, kMaxRead)) : kPiece;
+    input.bytes.resize(old_size + piece);
+    const int n = _read(fd, input.bytes.data() + old_size, piece);
     if (n < 0) {
       const int error = errno;
       if (!standard) _close(fd);

@@ -1,5 +1,6 @@
 // corvane generate: the generated identifier file, streamed in constant
 // memory whatever the count.
+#include "chunk_writer.h"
 #include "commands.h"
 #include "file_io.h"
 #include "sequence.h"
@@ -18,12 +19,14 @@ int RunGenerate(const Invocation& invocation, Progress& progress) {
   SequenceStream stream(std::move(request));
 
   OutputFile output = OutputFile::Create(invocation.output);
-  std::string chunk;
-  chunk.reserve(kChunkBytes + 4096);
-  while (stream.NextChunk(chunk, kChunkBytes)) {
-    output.Write(chunk);
-    chunk.clear();
-    progress.Update(stream.entries_done(), stream.entries_total());
+  {
+    ChunkWriter writer(output);
+    std::string chunk;
+    while (stream.NextChunk(chunk, kChunkBytes)) {
+      writer.Submit(chunk);
+      progress.Update(stream.entries_done(), stream.entries_total());
+    }
+    writer.Finish();
   }
   output.Commit();
   return 0;

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Benchmarks the command-line tool corvane by hand (not part of CTest):
+#   1. generate 10,000,000 entries into a file, against cat copying a file of
+#      the same bytes into the same folder;
+#   2. the peak memory of generate at 1,000,000 and 10,000,000 entries;
+#   3. complete of a 1,000,000-line file, against cat copying that file.
+# Every time is the best of $RUNS runs, measured with nanosecond wall clock
+# around /usr/bin/time, which reports the peak resident set size.
+#
+# Usage: bench/cli.sh [CORVANE]    (default: builds build/bench-cli natively)
+# Environment: RUNS (default 3), BENCH_DIR (default build/bench-cli-work).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${RUNS:-3}
+work=${BENCH_DIR:-$root/build/bench-cli-work}
+
+if [ $# -ge 1 ]; then
+  corvane=$(realpath "$1")
+else
+  cmake -S "$root" --preset native -B "$root/build/bench-cli" -DBUILD_TESTING=OFF -DCORVANE_BENCHMARKS=OFF >/dev/null
+  cmake --build "$root/build/bench-cli" --target corvane >/dev/null
+  corvane=$root/build/bench-cli/cli/corvane
+fi
+[ -x /usr/bin/time ] || { echo "bench/cli.sh: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+# measure OUT COMMAND...: runs COMMAND $runs times (stdout to OUT) and sets
+# best_s (the least wall time, seconds) and peak_kib (the largest peak RSS).
+measure() {
+  local out=$1
+  shift
+  best_s= peak_kib=0
+  for _ in $(seq "$runs"); do
+    local start end rss
+    start=$(date +%s%N)
+    /usr/bin/time -f '%M' -o time.txt "$@" >"$out"
+    end=$(date +%s%N)
+    rss=$(tail -n 1 time.txt)
+    local s
+    s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
+    if [ -z "$best_s" ] || awk -v x="$s" -v y="$best_s" 'BEGIN { exit !(x < y) }'; then best_s=$s; fi
+    if [ "$rss" -gt "$peak_kib" ]; then peak_kib=$rss; fi
+  done
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "corvane: $corvane"
+echo "folder:  $work ($(df -T . | awk 'NR == 2 { print $2 }'))"
+echo "runs:    best of $runs"
+echo
+
+# 1. generate 10,000,000 against cat.
+gen=(generate --start 35145805000001 --count 10000000 -o gen.txt)
+measure /dev/null "$corvane" "${gen[@]}"
+gen_s=$best_s gen_kib=$peak_kib
+measure copy.txt cat gen.txt
+cat_s=$best_s
+bytes=$(wc -c <gen.txt)
+cmp -s gen.txt copy.txt || { echo "copy differs" >&2; exit 1; }
+echo "1. corvane ${gen[*]}"
+echo "     $gen_s s, peak $gen_kib KiB, $bytes bytes"
+echo "   cat gen.txt > copy.txt"
+echo "     $cat_s s"
+echo "   ratio generate/cat: $(ratio "$gen_s" "$cat_s") (goal: at most 1.5)"
+echo
+
+# 2. peak memory at 1,000,000 and 10,000,000.
+measure /dev/null "$corvane" generate --start 35145805000001 --count 1000000 -o mem1.txt
+small_kib=$peak_kib
+measure /dev/null "$corvane" generate --start 35145805000001 --count 10000000 -o mem10.txt
+large_kib=$peak_kib
+diff_kib=$((large_kib - small_kib))
+echo "2. corvane generate --start 35145805000001 --count 1000000 -o mem1.txt:   peak $small_kib KiB"
+echo "   corvane generate --start 35145805000001 --count 10000000 -o mem10.txt: peak $large_kib KiB"
+echo "   difference: $diff_kib KiB (goal: within 1024 KiB)"
+echo
+
+# 3. complete of a 1,000,000-line file of bodies against cat.
+"$corvane" generate --start 35145805000001 --count 1000000 | sed 's/.\r$/\r/' >bodies.txt
+measure /dev/null "$corvane" complete bodies.txt -o completed.txt
+complete_s=$best_s complete_kib=$peak_kib
+measure bodies-copy.txt cat bodies.txt
+copy_s=$best_s
+cmp -s completed.txt mem1.txt || { echo "complete differs from generate" >&2; exit 1; }
+echo "3. corvane complete bodies.txt -o completed.txt   ($(wc -l <bodies.txt) lines, $(wc -c <bodies.txt) bytes)"
+echo "     $complete_s s, peak $complete_kib KiB"
+echo "   cat bodies.txt > bodies-copy.txt"
+echo "     $copy_s s"
+echo "   ratio complete/cat: $(ratio "$complete_s" "$copy_s") (goal: at most 2)"
+
+rm -rf "$work"
