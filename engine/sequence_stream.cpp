@@ -15,44 +15,51 @@ struct SequenceStream::State {
         columns(r.columns < 1 ? 1 : r.columns),
         total(r.quantity < 0 ? 0 : r.quantity) {}
 
-  // Writes the next entry at p with the separator that follows it in the
-  // file: a space unless it fills the last column, and CR LF after a full
-  // line and after the very last entry. The caller leaves Room() bytes.
-  // Returns the end of what was written.
-  char* WriteEntry(char* p) {
-    if (copies_left == 0) {
-      if (done != 0) counter.Advance();
-      copies_left = copies;
-    }
-    --copies_left;
-    p = counter.WriteEntry(p);
-    ++done;
-    ++column;
-    if (column != columns) *p++ = ' ';
-    if (column == columns || done == total) {
-      *p++ = '\r';
-      *p++ = '\n';
-      column = 0;
-    }
-    return p;
-  }
+  // Room that one entry needs: the entry, or the fixed copy width, and a
+  // separator of up to three bytes.
+  std::size_t Room() const { return std::max(counter.entry_size(), SerialCounter::kCopyWidth) + 3; }
 
-  // Room that WriteEntry needs: the entry, or the fixed copy width, and a
-  // separator of up to three bytes. An advance can grow the entry by a few
-  // bytes; 16 more cover the largest step.
-  std::size_t Room() const {
-    return std::max(counter.entry_size() + 16, SerialCounter::kCopyWidth) + 3;
-  }
-
-  // Appends entries to `out` until `more` says stop after an entry.
-  template <typename More>
-  void Append(std::string& out, std::size_t reserve, More more) {
+  // Appends entries to `out`, each with the separator that follows it in
+  // the file: a space unless it fills the last column, and CR LF after a
+  // full line and after the very last entry. Stops at the end of the
+  // request, or at the end of a line once `out` has grown by `budget` bytes.
+  // The loop keeps its state in locals: the output bytes it stores could
+  // otherwise alias every member and force them through memory.
+  void Append(std::string& out, std::size_t budget) {
     std::size_t used = out.size();
-    out.resize(std::max(out.size() + reserve, out.capacity()));
-    do {
+    const std::size_t limit = used + budget;
+    out.resize(std::max(limit + Room(), out.capacity()));
+    std::int64_t n = done;
+    std::int64_t col = column;
+    std::int64_t left = copies_left;
+    SerialCounter::Cursor cursor = counter.cursor();
+    for (;;) {
+      if (left == 0) {
+        if (n != 0 && !counter.StepLastDigit(cursor)) {
+          counter.set_cursor(cursor);
+          counter.Advance();
+          cursor = counter.cursor();
+        }
+        left = copies;
+      }
       if (used + Room() > out.size()) out.resize(2 * out.size() + Room());
-      used = static_cast<std::size_t>(WriteEntry(out.data() + used) - out.data());
-    } while (done != total && more(used));
+      char* p = counter.WriteEntry(out.data() + used, cursor);
+      --left;
+      ++n;
+      ++col;
+      if (col != columns) *p++ = ' ';
+      if (col == columns || n == total) {
+        *p++ = '\r';
+        *p++ = '\n';
+        col = 0;
+      }
+      used = static_cast<std::size_t>(p - out.data());
+      if (n == total || (col == 0 && used >= limit)) break;
+    }
+    counter.set_cursor(cursor);
+    done = n;
+    column = col;
+    copies_left = left;
     out.resize(used);
   }
 
@@ -74,8 +81,7 @@ SequenceStream& SequenceStream::operator=(SequenceStream&&) noexcept = default;
 bool SequenceStream::NextChunk(std::string& out, std::size_t budget) {
   State& s = *state_;
   if (s.done == s.total) return false;
-  const std::size_t limit = out.size() + budget;
-  s.Append(out, budget + 64, [&](std::size_t used) { return s.column != 0 || used < limit; });
+  s.Append(out, budget);
   return true;
 }
 
@@ -83,7 +89,7 @@ bool SequenceStream::NextLine(std::string& line) {
   State& s = *state_;
   if (s.done == s.total) return false;
   line.clear();
-  s.Append(line, 64, [&](std::size_t) { return s.column != 0; });
+  s.Append(line, 0);
   line.resize(line.size() - 2);  // without its CR LF
   return true;
 }

@@ -76,8 +76,7 @@ void SerialCounter::Reset(std::string body) {
   last_digit_step_ = 0;
   if (digits_only_ && step_ != 0 && step_ > -radix_ && step_ < radix_) {
     last_digit_step_ = step_;
-    last_char_ = entry_[body_size_ - 1];
-    if (has_check_) check_char_ = entry_[body_size_];
+    last_digit_ = digit_value_[static_cast<unsigned char>(entry_[body_size_ - 1])];
     const std::size_t last = body_size_ - 1;
     for (int d = 0; d < radix_; ++d) {
       last_contribution_[static_cast<std::size_t>(d)] =
@@ -100,8 +99,8 @@ void SerialCounter::WriteCheckChar() {
 
 void SerialCounter::Sync() const {
   if (last_digit_step_ == 0) return;
-  entry_[body_size_ - 1] = last_char_;
-  if (has_check_) entry_[body_size_] = check_char_;
+  entry_[body_size_ - 1] = kDigitChars[last_digit_];
+  if (has_check_) entry_[body_size_] = CheckOfSum(sum_);
 }
 
 void SerialCounter::AdvanceSlowly() {
@@ -112,10 +111,7 @@ void SerialCounter::AdvanceSlowly() {
     } else {
       step_ >= 0 ? AddInPlace<16>() : SubtractInPlace<16>();
     }
-    if (last_digit_step_ != 0) {
-      last_char_ = entry_[body_size_ - 1];
-      if (has_check_) check_char_ = entry_[body_size_];
-    }
+    if (last_digit_step_ != 0) last_digit_ = digit_value_[static_cast<unsigned char>(entry_[body_size_ - 1])];
     return;
   }
   Reset(AdvanceSerial(body(), radix_, step_));

@@ -28,19 +28,48 @@ class SerialCounter {
   std::string_view body() const { return entry().substr(0, body_size_); }
   std::size_t entry_size() const { return entry_.size(); }
 
-  // Copies the current entry to p, which has room for the entry and at least
-  // kCopyWidth bytes; returns the end of the entry.
-  char* WriteEntry(char* p) const {
+  // The state of the in-place step of the last digit, which a caller may
+  // keep in registers over a run of entries (see StepLastDigit).
+  struct Cursor {
+    int digit;         // value of the last digit of the body
+    std::int64_t sum;  // Luhn sum of the body
+  };
+  Cursor cursor() const { return {last_digit_, sum_}; }
+  void set_cursor(const Cursor& c) {
+    if (last_digit_step_ == 0) return;
+    last_digit_ = c.digit;
+    sum_ = c.sum;
+  }
+
+  // The common case of an advance: a step of one digit that carries nowhere
+  // changes only the last digit and the check character, and only in the
+  // cursor. Returns false, leaving the cursor alone, when it does not apply.
+  // The loop-carried work is two additions; the characters are looked up
+  // only when the entry is written.
+  bool StepLastDigit(Cursor& c) const {
+    if (last_digit_step_ == 0) return false;
+    const int new_digit = c.digit + last_digit_step_;
+    if (new_digit < 0 || new_digit >= radix_) return false;
+    c.sum += last_contribution_[static_cast<std::size_t>(new_digit)] -
+             last_contribution_[static_cast<std::size_t>(c.digit)];
+    c.digit = new_digit;
+    return true;
+  }
+
+  // Copies the current entry, as the cursor has it, to p, which has room
+  // for the entry and at least kCopyWidth bytes; returns the end of the entry.
+  char* WriteEntry(char* p, const Cursor& c) const {
     // A fixed-size copy is much cheaper than a call for a short entry; the
-    // entry's buffer always holds that many bytes.
+    // entry's buffer always holds that many bytes. The buffer is only read
+    // here, so the copy never waits for a byte just written into it.
     if (entry_.size() <= kCopyWidth) {
       std::memcpy(p, entry_.data(), kCopyWidth);
     } else {
       std::memcpy(p, entry_.data(), entry_.size());
     }
     if (last_digit_step_ != 0) {
-      p[body_size_ - 1] = last_char_;
-      if (has_check_) p[body_size_] = check_char_;
+      p[body_size_ - 1] = kDigitChars[c.digit];
+      if (has_check_) p[body_size_] = CheckOfSum(c.sum);
     }
     return p + entry_.size();
   }
@@ -49,27 +78,21 @@ class SerialCounter {
 
   // Moves to the body that AdvanceSerial gives for the current one.
   void Advance() {
-    // The common case: a step of one digit that carries nowhere changes the
-    // last digit and the check character only. They are kept apart from the
-    // entry's buffer, which is only read, so that copying it never waits
-    // for a byte just written into it.
-    if (last_digit_step_ != 0) {
-      const int old_digit = digit_value_[static_cast<unsigned char>(last_char_)];
-      const int new_digit = old_digit + last_digit_step_;
-      if (new_digit >= 0 && new_digit < radix_) {
-        last_char_ = kDigitChars[new_digit];
-        sum_ += last_contribution_[new_digit] - last_contribution_[old_digit];
-        const auto sum = static_cast<std::uint64_t>(sum_);
-        check_char_ = kDigitChars[check_of_sum_[radix_ == 16 ? sum % 16 : sum % 10]];
-        return;
-      }
+    Cursor c = cursor();
+    if (StepLastDigit(c)) {
+      set_cursor(c);
+    } else {
+      AdvanceSlowly();
     }
-    AdvanceSlowly();
   }
 
  private:
   static constexpr char kDigitChars[] = "0123456789ABCDEF";
 
+  char CheckOfSum(std::int64_t sum) const {
+    const auto u = static_cast<std::uint64_t>(sum);
+    return kDigitChars[check_of_sum_[radix_ == 16 ? u % 16 : u % 10]];
+  }
   void Sync() const;             // writes the last digit and check into the entry
   void AdvanceSlowly();
   void Reset(std::string body);  // takes the body as it is and rescans it
@@ -85,18 +108,17 @@ class SerialCounter {
   std::int32_t step_;
   std::array<std::uint8_t, 40> step_digits_{};  // |step| in the radix, last digit first
   std::size_t step_length_ = 0;
-  mutable std::string entry_;  // body and check; see last_char_ and check_char_
+  mutable std::string entry_;  // body and check; see last_digit_
   std::size_t body_size_ = 0;
   bool digits_only_ = false;  // body holds only the mode's upper-case digits
   std::int64_t sum_ = 0;      // Luhn sum of the body while digits_only_
   bool has_check_ = false;    // the entry ends with a check character
   // The in-place step of the last digit: step_ when it is a single digit of
   // the radix (either sign) and the body is digits only, otherwise 0. While
-  // it is not 0, last_char_ and check_char_ hold the entry's last digit and
-  // check character, and the entry's buffer may be behind on them.
+  // it is not 0, last_digit_ and sum_ are the truth about the entry's last
+  // digit and check character, and the entry's buffer may be behind on them.
   int last_digit_step_ = 0;
-  char last_char_ = 0;
-  char check_char_ = 0;
+  int last_digit_ = 0;
   std::array<std::int8_t, 256> digit_value_{};   // upper-case digit values, -1 elsewhere
   std::array<int, 16> last_contribution_{};      // what each digit adds at the last position
   std::array<std::uint8_t, 16> check_of_sum_{};  // check digit for each sum modulo the radix
