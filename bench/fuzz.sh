@@ -3,9 +3,10 @@
 # prints, for each one, its executions, its final coverage and whether it
 # stopped on a fault.
 #
-#   bench/fuzz.sh [seconds-per-target] [targets-at-once]
+#   bench/fuzz.sh [seconds-per-target] [targets-at-once] [target...]
 #
-# Defaults: 60 s per target, half the processors at once. The corpus that a
+# Defaults: 60 s per target, half the processors at once, every target
+# (name them as fuzz_advance or advance to run only some). The corpus that a
 # run grows is kept in <build>/fuzz-runs/<target>/corpus and reused by the
 # next run; a crash, leak or mismatch leaves its input in
 # <build>/fuzz-runs/<target>/ (crash-*, leak-*, timeout-*) and its report
@@ -15,6 +16,7 @@ set -euo pipefail
 
 seconds=${1:-60}
 jobs=${2:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
+shift $(( $# < 2 ? $# : 2 ))
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVANE_FUZZ_BUILD:-$root/build/fuzz}
 
@@ -24,10 +26,17 @@ cmake --build "$build" --target fuzzers
 
 runs=$build/fuzz-runs
 targets=()
-for exe in "$build"/fuzz/fuzz_*; do
-  [ -x "$exe" ] && [ -f "$exe" ] && targets+=("$(basename "$exe")")
-done
+if [ $# -gt 0 ]; then
+  for name in "$@"; do targets+=("fuzz_${name#fuzz_}"); done
+else
+  for exe in "$build"/fuzz/fuzz_*; do
+    if [ -f "$exe" ] && [ -x "$exe" ]; then targets+=("$(basename "$exe")"); fi
+  done
+fi
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz.sh: no fuzz targets in $build/fuzz" >&2; exit 1; }
+for target in "${targets[@]}"; do
+  [ -x "$build/fuzz/$target" ] || { echo "fuzz.sh: no fuzz target $target in $build/fuzz" >&2; exit 1; }
+done
 
 run_one() {
   local target=$1 dir=$runs/$1

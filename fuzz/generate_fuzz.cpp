@@ -4,9 +4,10 @@
 // chain of AdvanceSerial and ComputeCheckChar.
 //
 // Input: byte 0 bit 0 mode (0: Imei, 1: Meid), bit 1 step width (0: one
-// signed byte, 1: four bytes little-endian); the step; copies (one byte,
-// -2..8); columns (one byte, -2..8); quantity (two bytes, -2..300); chunk
-// budget (one byte, 1..256); then the start body.
+// signed byte, 1: four bytes little-endian), bit 2 copies and columns width
+// (0: one byte each, -2..8; 1: four bytes each, any 32-bit value); the
+// step; copies; columns; quantity (two bytes, -2..300); chunk budget (one
+// byte, 1..256); then the start body.
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t flags = in.Byte();
   r.mode = (flags & 1) != 0 ? corvane::SerialMode::Meid : corvane::SerialMode::Imei;
   r.step = (flags & 2) != 0 ? in.Int32() : static_cast<std::int8_t>(in.Byte());
-  r.copies = in.InRange(-2, 8);
-  r.columns = in.InRange(-2, 8);
+  const bool wide = (flags & 4) != 0;
+  r.copies = wide ? in.Int32() : in.InRange(-2, 8);
+  r.columns = wide ? in.Int32() : in.InRange(-2, 8);
   r.quantity = in.InRange(-2, 300);
   const auto budget = static_cast<std::size_t>(in.InRange(1, 256));
   r.start = std::string(in.Rest());

@@ -70,6 +70,13 @@ def generate():
         data = bytes([WIDE | mode]) + step_bytes(step)
         data += bytes([copies + 2, columns + 2]) + struct.pack("<H", quantity + 2) + bytes([63])
         write("generate", f"seed-{i:02}", data + start)
+    # copies and columns of four bytes each
+    wide = [(b"35145805000001", IMEI, 1, 2**31 - 1, 2**31 - 1, 300),
+            (b"A0000000002329", MEID, -1, -2**31, -2**31, 17)]
+    for i, (start, mode, step, copies, columns, quantity) in enumerate(wide):
+        data = bytes([4 | WIDE | mode]) + step_bytes(step) + step_bytes(copies) + step_bytes(columns)
+        data += struct.pack("<H", quantity + 2) + bytes([0])
+        write("generate", f"seed-wide-{i}", data + start)
 
 
 def completion():
