@@ -141,6 +141,8 @@ void CreateControl(HWND window, const ControlDefinition& c) {
         // position never changes: every press is handled in OnNotify.
         HWND spinner = AddChild(parent, UPDOWN_CLASSA, WS_VISIBLE, 0, "", c.x + c.width, c.y, kSpinnerWidth,
                                 c.height, SpinnerIdOf(c.id));
+        // The control picks a width of its own when created; give it ours.
+        SetWindowPos(spinner, nullptr, c.x + c.width, c.y, kSpinnerWidth, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageA(spinner, UDM_SETRANGE32, 0, 2);
         SendMessageA(spinner, UDM_SETPOS32, 0, 1);
       }
