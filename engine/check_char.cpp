@@ -24,11 +24,8 @@ constexpr int DoubledDigitSum(int value, int radix) {
   return doubled < radix ? doubled : doubled - (radix - 1);
 }
 
-// What each byte adds at an odd (index 0) and at an even (index 1) position.
-using Contributions = std::array<std::array<std::uint8_t, 256>, 2>;
-
-constexpr Contributions MakeContributions(SerialMode mode) {
-  Contributions table{};
+constexpr LuhnTable MakeContributions(SerialMode mode) {
+  LuhnTable table{};
   for (int b = 0; b < 256; ++b) {
     const int v = ValueOf(static_cast<unsigned char>(b), mode);
     table[0][b] = static_cast<std::uint8_t>(v);
@@ -37,14 +34,25 @@ constexpr Contributions MakeContributions(SerialMode mode) {
   return table;
 }
 
-constexpr Contributions kImei = MakeContributions(SerialMode::Imei);
-constexpr Contributions kMeid = MakeContributions(SerialMode::Meid);
+constexpr LuhnTable kImei = MakeContributions(SerialMode::Imei);
+constexpr LuhnTable kMeid = MakeContributions(SerialMode::Meid);
 
 }  // namespace
 
+const LuhnTable& LuhnTableOf(SerialMode mode) { return mode == SerialMode::Imei ? kImei : kMeid; }
+
+char CheckCharOfSum(std::uint64_t sum, SerialMode mode) {
+  // r = sum mod radix; the check character is 0 for r = 0, else radix - r.
+  if (mode == SerialMode::Imei) {
+    const auto r = static_cast<std::size_t>(sum % 10);
+    return "0987654321"[r];
+  }
+  return "0FEDCBA987654321"[sum % 16];
+}
+
 char CheckCharOf(std::string_view text, SerialMode mode) {
   if (text.size() < kMinimumBodyLength) return '\0';
-  const Contributions& table = mode == SerialMode::Imei ? kImei : kMeid;
+  const LuhnTable& table = LuhnTableOf(mode);
   // Positions count from the left from 1: odd positions add the value,
   // even ones the digit sum of the doubled value. 64 bits cannot overflow
   // for any text that fits in memory.
@@ -56,9 +64,7 @@ char CheckCharOf(std::string_view text, SerialMode mode) {
     sum += table[1][static_cast<unsigned char>(text[i + 1])];
   }
   if (i < n) sum += table[0][static_cast<unsigned char>(text[i])];
-  const int radix = RadixOf(mode);
-  const int r = static_cast<int>(sum % static_cast<std::uint64_t>(radix));
-  return AlphabetOf(mode)[static_cast<std::size_t>(r == 0 ? 0 : radix - r)];
+  return CheckCharOfSum(sum, mode);
 }
 
 std::string ComputeCheckChar(std::string_view text, SerialMode mode) {

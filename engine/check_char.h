@@ -2,6 +2,8 @@
 // radix 16 (MEID), counted from the left over every byte of the text.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,5 +27,12 @@ std::string ComputeCheckChar(std::string_view text, SerialMode mode);
 
 // The same as a single byte; '\0' where ComputeCheckChar is empty.
 char CheckCharOf(std::string_view text, SerialMode mode);
+
+// The pieces of the rule, for callers that fuse it into another pass over
+// the bytes: what each byte adds at an odd position ([0]) and at an even
+// position ([1]), and the check character of a finished sum.
+using LuhnTable = std::array<std::array<std::uint8_t, 256>, 2>;
+const LuhnTable& LuhnTableOf(SerialMode mode);
+char CheckCharOfSum(std::uint64_t sum, SerialMode mode);
 
 }  // namespace corvane
