@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Opens Corvane.exe from a Windows build under Wine, with code page 936.
+#   app/window/run-window.sh BUILD_DIR
+# With a DISPLAY it simply runs the program. Without one it starts a virtual
+# display (Xvfb), opens the window there, saves a screenshot as
+# BUILD_DIR/screenshots/window.png and says so; then it keeps the window open
+# until Enter or Ctrl-C on a terminal, or closes it right away otherwise.
+set -euo pipefail
+build=${1:?usage: run-window.sh BUILD_DIR}
+exe=$build/app/window/Corvane.exe
+[ -f "$exe" ] || { echo "run-window: $exe not found; build the win32 preset first" >&2; exit 1; }
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$build" && pwd)
+run=$root/cmake/wine-run.sh
+
+if [ -n "${DISPLAY:-}" ]; then
+  # A Wine prefix of its own next to the build; no private display.
+  export CORVANE_WINE_STATE=$build/run-window/desktop
+  mkdir -p "$CORVANE_WINE_STATE"
+  exec "$run" "$exe"
+fi
+
+export CORVANE_WINE_STATE=$build/run-window/xvfb
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  "$root/cmake/wine-env.sh" stop "$CORVANE_WINE_STATE" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+echo "run-window: no DISPLAY; starting a virtual display"
+"$root/cmake/wine-env.sh" start "$CORVANE_WINE_STATE" >/dev/null
+DISPLAY=$(cat "$CORVANE_WINE_STATE/display"); export DISPLAY
+# Without a window manager, let Wine draw the window frames itself.
+"$run" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || true
+
+"$run" "$exe" &
+app=$!
+
+wid=
+for _ in $(seq 300); do
+  wid=$(xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
+  kill -0 "$app" 2>/dev/null || { echo "run-window: Corvane.exe ended early" >&2; exit 1; }
+  sleep 0.2
+done
+[ -n "$wid" ] || { echo "run-window: the window did not appear" >&2; exit 1; }
+
+# Take the picture once the banner (teal) has been painted.
+shot=$build/screenshots/window.png
+mkdir -p "$(dirname "$shot")"
+for _ in $(seq 300); do
+  import -window "$wid" "$shot" 2>/dev/null &&
+    [ "$(convert "$shot" -format '%[fx:p{60,60}.b>0.3 && p{60,60}.r<0.2]' info: 2>/dev/null)" = 1 ] && break
+  sleep 0.2
+done
+echo "run-window: Corvane is running on the virtual display $DISPLAY"
+echo "run-window: screenshot saved to $shot"
+
+if [ -t 0 ]; then
+  echo "run-window: press Enter (or Ctrl-C) to close the window"
+  while kill -0 "$app" 2>/dev/null; do
+    if read -r -t 1; then break; fi
+  done
+else
+  echo "run-window: not on a terminal; closing the window"
+fi
