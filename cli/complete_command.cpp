@@ -12,8 +12,14 @@ namespace corvane::cli {
 int RunComplete(const Invocation& invocation, Progress& progress) {
   const InputContent input = ReadWholeInput(invocation.input);
 
-  const bool same_file = invocation.output != kStandardStream && input.identity &&
-                         IdentityOf(invocation.output) == input.identity;
+  // Writing over the input goes through a replacement; so does writing
+  // over an existing file when the input file could not be identified.
+  bool same_file = false;
+  if (invocation.output != kStandardStream) {
+    const std::optional<FileIdentity> output_identity = IdentityOf(invocation.output);
+    same_file = input.identity ? output_identity == input.identity
+                               : input.unidentified_file && output_identity.has_value();
+  }
   OutputFile output = same_file ? OutputFile::Replace(invocation.output) : OutputFile::Create(invocation.output);
 
   CompletionStream stream(input.bytes, invocation.mode);

@@ -42,6 +42,9 @@ std::string DisplayName(std::string_view path, bool output);
 struct InputContent {
   std::string bytes;
   std::optional<FileIdentity> identity;  // when the input is a file
+  // A file whose identity the system did not give (a redirected standard
+  // input under Wine, for one): it may be any file.
+  bool unidentified_file = false;
 };
 
 // The whole content of `path`, or of standard input for "-".

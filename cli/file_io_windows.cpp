@@ -42,12 +42,11 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+bool IsFile(HANDLE handle) { return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK; }
+
 std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(handle, &info)) {
-    return std::nullopt;
-  }
+  if (!IsFile(handle) || !GetFileInformationByHandle(handle, &info)) return std::nullopt;
   return FileIdentity{info.dwVolumeSerialNumber,
                       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
@@ -77,8 +76,10 @@ InputContent ReadWholeInput(std::string_view path) {
   const int fd = standard ? 0 : _open(std::string(path).c_str(), _O_RDONLY | _O_BINARY);
   if (fd < 0) Fail(name, errno);
   InputContent input;
-  input.identity = IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
-  if (input.identity) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  input.identity = IdentityOfHandle(handle);
+  input.unidentified_file = !input.identity && IsFile(handle);
+  if (IsFile(handle)) {
     const long long size = _filelengthi64(fd);
     if (size > 0) input.bytes.reserve(static_cast<std::size_t>(size) + 1);
   }

@@ -12,7 +12,9 @@
 
 #ifdef _WIN32
 // Arguments are taken as given: no wildcard expansion by the C run-time.
-extern "C" int _dowildcard = 0;
+extern "C" {
+int _dowildcard = 0;
+}
 #endif
 
 namespace corvane::cli {

@@ -63,9 +63,7 @@ class Runner:
     def expect(self, what, actual, expected):
         if actual != expected:
             self.failures += 1
-            shown_actual = actual if len(actual) < 400 else actual[:400] + b"..." if isinstance(actual, bytes) else actual
-            shown_expected = expected if len(expected) < 400 else expected[:400]
-            print(f"FAIL {what}\n  expected {shown_expected!r}\n  actual   {shown_actual!r}")
+            print(f"FAIL {what}\n  expected {repr(expected)[:400]}\n  actual   {repr(actual)[:400]}")
 
     def expect_run(self, what, args, stdout, status=0, stdin=b""):
         code, out, err = self.run(args, stdin)
@@ -161,9 +159,13 @@ def group_complete(r):
                          ("same.txt", ["-o", "./same.txt", "same.txt"]),
                          ("same.txt", ["-o", "same.txt"])]:
         r.put("same.txt", content)
+        before = os.stat(r.path("same.txt")).st_ino
         stdin = "same.txt" if len(args) == 2 else b""
         r.expect_run(f"complete in place {args}", ["complete"] + args, b"", stdin=stdin)
         r.expect(f"complete in place {args}: file", r.get(output), expected)
+        # The completed file was written beside the input and renamed over
+        # it, so a failed write could not have lost the input.
+        r.expect(f"complete in place {args}: replaced, not rewritten", os.stat(r.path("same.txt")).st_ino != before, True)
     leftovers = sorted(n for n in os.listdir(r.work) if n not in ("in.txt", "out.txt", "same.txt"))
     r.expect("no temporary file left behind", leftovers, [])
 
