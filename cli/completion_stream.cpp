@@ -6,7 +6,7 @@
 
 namespace corvane::cli {
 
-bool CompletionStream::NextChunk(std::string& out, std::size_t budget) {
+bool CompletionStream::NextPiece(std::string_view& piece, std::size_t budget) {
   // The empty content still has one (empty) line; otherwise the content is
   // done when every byte has been taken.
   if (started_ && position_ == content_.size()) return false;
@@ -21,8 +21,15 @@ bool CompletionStream::NextChunk(std::string& out, std::size_t budget) {
     const std::size_t separator = rest.find("\r\n", std::max<std::size_t>(budget, 1) - 1);
     if (separator != std::string_view::npos) length = separator + 2;
   }
-  AppendCompletedFile(rest.substr(0, length), mode_, out);
+  piece = rest.substr(0, length);
   position_ += length;
+  return true;
+}
+
+bool CompletionStream::NextChunk(std::string& out, std::size_t budget) {
+  std::string_view piece;
+  if (!NextPiece(piece, budget)) return false;
+  AppendCompletedFile(piece, mode_, out);
   return true;
 }
 

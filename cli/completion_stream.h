@@ -14,11 +14,18 @@ class CompletionStream {
  public:
   CompletionStream(std::string_view content, SerialMode mode) : content_(content), mode_(mode) {}
 
+  SerialMode mode() const { return mode_; }
+
   // Appends the completed form of the next input lines (about `budget`
   // input bytes, cut behind a CR LF) to `out`. Returns false, leaving `out`
   // untouched, once the whole content has been done. The pieces joined are
   // exactly AppendCompletedFile(content, mode).
   bool NextChunk(std::string& out, std::size_t budget = std::size_t{1} << 20);
+
+  // The next piece of the input instead: AppendCompletedFile() of each
+  // piece, joined in order, is the completion of the whole content, so
+  // pieces can be completed independently (on several threads).
+  bool NextPiece(std::string_view& piece, std::size_t budget = std::size_t{1} << 20);
 
   // Input bytes done so far, and the input size.
   std::size_t bytes_done() const { return position_; }

@@ -252,6 +252,10 @@ def group_stdnum(r):
         content = "\r\n".join(spaced).encode()
         expected = "".join(f"{b}{check_char(b, meid)}\r\n" for b in bodies).encode()
         r.expect_run(f"complete against python-stdnum (meid={meid})", ["complete"] + mode, expected, stdin=content)
+        # Large enough for many pieces, completed in parallel and written in order.
+        r.put("large.txt", (content + b"\r\n") * 80)
+        r.expect_run(f"complete a large file (meid={meid})", ["complete"] + mode + ["large.txt", "-o", "large.txt"], b"")
+        r.expect(f"complete a large file (meid={meid}): file", r.get("large.txt"), expected * 80)
 
         # check accepts what python-stdnum makes and finds every altered check character.
         lines = [b + check_char(b, meid) for b in bodies]
