@@ -17,12 +17,11 @@ struct Behaviour {
   int max_bytes;
 };
 
-LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data);
+// The settings also hang on the field as a window property, where the
+// functions below find them (the subclass passes them to EditProc).
+constexpr char kBehaviourProperty[] = "CorvaneEditBehaviour";
 
-Behaviour* BehaviourOf(HWND edit) {
-  DWORD_PTR data = 0;
-  return GetWindowSubclass(edit, EditProc, kSubclassId, &data) ? reinterpret_cast<Behaviour*>(data) : nullptr;
-}
+Behaviour* BehaviourOf(HWND edit) { return static_cast<Behaviour*>(GetPropA(edit, kBehaviourProperty)); }
 
 bool IsPrintable(wchar_t ch) { return ch >= 0x20 && ch != 0x7F; }
 
@@ -95,6 +94,7 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam,
       break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(edit, EditProc, kSubclassId);
+      RemovePropA(edit, kBehaviourProperty);
       delete behaviour;
       break;
   }
@@ -105,7 +105,11 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam,
 
 void AttachEditBehaviour(HWND edit, bool integer_input, int max_bytes) {
   auto* behaviour = new Behaviour{integer_input, max_bytes};
-  if (!SetWindowSubclass(edit, EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(behaviour))) delete behaviour;
+  if (!SetWindowSubclass(edit, EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(behaviour))) {
+    delete behaviour;
+    return;
+  }
+  SetPropA(edit, kBehaviourProperty, behaviour);
 }
 
 void SetIntegerInput(HWND edit, bool integer_input) {
