@@ -9,11 +9,11 @@ namespace corvane::cli {
 int RunCheck(const Invocation& invocation, Progress& progress) {
   const InputContent input = ReadWholeInput(invocation.input);
   OutputFile output = OutputFile::Create(kStandardStream);
-  const auto total = static_cast<std::int64_t>(input.bytes.size());
+  const auto total = static_cast<std::int64_t>(input.bytes.view().size());
 
   CheckTotals totals;
   std::string report;
-  LineSplitter lines(input.bytes);
+  LineSplitter lines(input.bytes.view());
   std::string_view line;
   while (lines.Next(line)) {
     CheckLine(line, invocation.mode, totals.lines + 1, totals, report);

@@ -34,7 +34,7 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
   }
   OutputFile output = same_file ? OutputFile::Replace(invocation.output) : OutputFile::Create(invocation.output);
 
-  CompletionStream stream(input.bytes, invocation.mode);
+  CompletionStream stream(input.bytes.view(), invocation.mode);
   const auto total = static_cast<std::int64_t>(stream.bytes_total());
   // Lines are independent: a batch of pieces is completed on several
   // threads, and the results are written in order.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,8 +40,25 @@ void WriteStandardError(std::string_view text);
 // The display name of a file argument: "-" is "standard input/output".
 std::string DisplayName(std::string_view path, bool output);
 
+// A growing byte buffer whose free room is left uninitialized, so that a
+// large input is written into memory once, by the read itself.
+class ByteBuffer {
+ public:
+  std::string_view view() const { return {data_.get(), size_}; }
+  // Makes room for at least `extra` bytes behind the content.
+  void Reserve(std::size_t extra);
+  char* room() { return data_.get() + size_; }
+  std::size_t room_size() const { return capacity_ - size_; }
+  void Grow(std::size_t count) { size_ += count; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 struct InputContent {
-  std::string bytes;
+  ByteBuffer bytes;
   std::optional<FileIdentity> identity;  // when the input is a file
   // A file whose identity the system did not give (a redirected standard
   // input under Wine, for one): it may be any file.

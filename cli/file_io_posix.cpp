@@ -63,24 +63,20 @@ InputContent ReadWholeInput(std::string_view path) {
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     input.identity = IdentityFromStat(st);
-    input.bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    input.bytes.Reserve(static_cast<std::size_t>(st.st_size) + 1);
   }
   for (;;) {
     // Fill the room that the file's size reserved before growing the buffer.
-    const std::size_t old_size = input.bytes.size();
-    const std::size_t room = input.bytes.capacity() - old_size;
-    const std::size_t piece = room != 0 ? std::min(room, kMaxRead) : kReadPiece;
-    input.bytes.resize(old_size + piece);
-    const ssize_t n = read(fd, input.bytes.data() + old_size, piece);
+    if (input.bytes.room_size() == 0) input.bytes.Reserve(kReadPiece);
+    const ssize_t n = read(fd, input.bytes.room(), std::min(input.bytes.room_size(), kMaxRead));
     if (n < 0) {
       const int error = errno;
-      input.bytes.resize(old_size);
       if (error == EINTR) continue;
       if (!standard) close(fd);
       Fail(name, error);
     }
-    input.bytes.resize(old_size + static_cast<std::size_t>(n));
     if (n == 0) break;
+    input.bytes.Grow(static_cast<std::size_t>(n));
   }
   if (!standard) close(fd);
   return input;

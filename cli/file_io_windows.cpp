@@ -81,22 +81,20 @@ InputContent ReadWholeInput(std::string_view path) {
   input.unidentified_file = !input.identity && IsFile(handle);
   if (IsFile(handle)) {
     const long long size = _filelengthi64(fd);
-    if (size > 0) input.bytes.reserve(static_cast<std::size_t>(size) + 1);
+    if (size > 0) input.bytes.Reserve(static_cast<std::size_t>(size) + 1);
   }
   for (;;) {
     // Fill the room that the file's size reserved before growing the buffer.
-    const std::size_t old_size = input.bytes.size();
-    const std::size_t room = input.bytes.capacity() - old_size;
-    const unsigned piece = room != 0 ? static_cast<unsigned>(std::min<std::size_t>(room, kMaxRead)) : kPiece;
-    input.bytes.resize(old_size + piece);
-    const int n = _read(fd, input.bytes.data() + old_size, piece);
+    if (input.bytes.room_size() == 0) input.bytes.Reserve(kPiece);
+    const auto piece = static_cast<unsigned>(std::min<std::size_t>(input.bytes.room_size(), kMaxRead));
+    const int n = _read(fd, input.bytes.room(), piece);
     if (n < 0) {
       const int error = errno;
       if (!standard) _close(fd);
       Fail(name, error);
     }
-    input.bytes.resize(old_size + static_cast<std::size_t>(n));
     if (n == 0) break;
+    input.bytes.Grow(static_cast<std::size_t>(n));
   }
   if (!standard) _close(fd);
   return input;
