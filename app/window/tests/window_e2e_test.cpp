@@ -245,6 +245,31 @@ TEST_F(MainWindow, MeidModeStoresUpperCaseAndKeepsTheCheckFieldOnAChangeOfMode) 
   EXPECT_EQ(Text((*this)[编辑框2]), "9");
 }
 
+// The limit of 14 counts bytes of the ANSI code page: a Chinese character
+// takes two of them.
+TEST_F(MainWindow, TheStartFieldLimitCountsBytes) {
+  ClickControl((*this)[单选框2]);
+  ASSERT_TRUE(WaitUntil([&] { return IsChecked((*this)[单选框2]); }));
+  FocusField(起始数据编辑框);
+  TypeText("A000000000232");
+  ASSERT_TRUE(WaitForText((*this)[起始数据编辑框], "A000000000232"));
+  // One byte is left: a pasted double-byte character does not fit, a digit does.
+  SetClipboardText("中");
+  PressKey('V', {VK_CONTROL});
+  TypeText("9");
+  ASSERT_TRUE(WaitForText((*this)[起始数据编辑框], "A0000000002329"));
+  EXPECT_TRUE(WaitForText((*this)[编辑框2], "9"));
+  ExpectNoDialog();
+
+  // Six bytes fit, and the double-byte character stops the check.
+  SetClipboardText("12中文\r\n34");
+  SelectAll();
+  PressKey('V', {VK_CONTROL});
+  ExpectWarning(kMeidWarning);
+  EXPECT_EQ(Text((*this)[起始数据编辑框]), "12中文");
+  EXPECT_EQ(Text((*this)[编辑框2]), "9");
+}
+
 TEST_F(MainWindow, AnImeiBodyRecheckedInMeidModeGetsTheHexadecimalCheckCharacter) {
   FocusField(起始数据编辑框);
   TypeText("35145805000001");
