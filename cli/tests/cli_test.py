@@ -103,6 +103,13 @@ def group_generate(r):
     r.expect_run("generate -o FILE over a longer file", ["generate"] + start + ["--count=0", "-olist.txt"], b"")
     r.expect("generate count 0 empties the file", r.get("list.txt"), b"")
 
+    # A file name in the ANSI code page (GBK).
+    name = "号码表.txt"
+    r.expect_run("GBK file name", ["generate"] + args + ["-o", name], b"")
+    on_disk = os.path.join(r.work.encode(), name.encode("utf-8" if r.emulator else "gbk"))
+    with open(on_disk, "rb") as f:
+        r.expect("GBK file name: file", f.read(), expected)
+
     # The start body is taken byte for byte: empty, with spaces, GBK, a star.
     r.expect_run("empty start", ["generate", "--start=", "--columns=3", "--count=3"], b" 1 2\r\n")
     r.expect_run("start with a space", ["generate", "--start", "35 45805000001"], b"35 458050000013\r\n")
