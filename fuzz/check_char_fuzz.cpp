@@ -1,7 +1,11 @@
 // ComputeCheckChar and CheckCharOf on any bytes, in both modes, against the
-// Luhn formula worked out position by position.
+// Luhn formula worked out position by position; the pieces that callers fuse
+// into their own pass (LuhnTableOf, CheckCharOfSum) against the same.
 //
-// Input: the serial text, all of it.
+// Input: the serial text, all of it; its first 8 bytes, little-endian, are
+// also taken as a sum for CheckCharOfSum.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "check_char.h"
@@ -48,6 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExpectEqual("ComputeCheckChar against the Luhn formula", check, Luhn(text, mode));
     const char c = corvane::CheckCharOf(text, mode);
     ExpectEqual("CheckCharOf against ComputeCheckChar", c == '\0' ? std::string() : std::string(1, c), check);
+
+    const corvane::LuhnTable& table = corvane::LuhnTableOf(mode);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) sum += table[i % 2][static_cast<unsigned char>(text[i])];
+    if (text.size() >= corvane::kMinimumBodyLength) {
+      ExpectEqual("LuhnTableOf and CheckCharOfSum against ComputeCheckChar",
+                  std::string(1, corvane::CheckCharOfSum(sum, mode)), check);
+    }
+    std::uint64_t any = 0;
+    if (!text.empty()) std::memcpy(&any, text.data(), std::min<std::size_t>(text.size(), sizeof any));
+    const auto radix = static_cast<std::uint64_t>(corvane::RadixOf(mode));
+    ExpectEqual("CheckCharOfSum of any sum", std::string(1, corvane::CheckCharOfSum(any, mode)),
+                std::string(1, "0123456789ABCDEF"[(radix - any % radix) % radix]));
   }
   return 0;
 }
