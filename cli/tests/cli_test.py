@@ -38,11 +38,19 @@ class Runner:
     def run(self, args, stdin=b""):
         encoding = "utf-8" if self.emulator else "gbk"
         command = ([self.emulator] if self.emulator else []) + [self.exe] + [a.encode(encoding) for a in args]
-        if isinstance(stdin, str):
-            with open(self.path(stdin), "rb") as source:
-                done = subprocess.run(command, stdin=source, capture_output=True, cwd=self.work, timeout=120)
-        else:
-            done = subprocess.run(command, input=stdin, capture_output=True, cwd=self.work, timeout=120)
+        for attempt in range(3):
+            if isinstance(stdin, str):
+                with open(self.path(stdin), "rb") as source:
+                    done = subprocess.run(command, stdin=source, capture_output=True, cwd=self.work, timeout=120)
+            else:
+                done = subprocess.run(command, input=stdin, capture_output=True, cwd=self.work, timeout=120)
+            # Under a loaded machine Wine's loader now and then fails to
+            # start the program at all and falls back to ShellExecuteEx,
+            # which reports on standard output. The program never ran, so
+            # it is started again.
+            if not (self.emulator and b"ShellExecuteEx" in done.stdout + done.stderr):
+                break
+            print(f"note: Wine did not start the program (attempt {attempt + 1}): {done.stdout + done.stderr!r}")
         return done.returncode, done.stdout, done.stderr
 
     def path(self, name):
