@@ -8,6 +8,15 @@ OutputFile::~OutputFile() { Close(); }
 
 bool OutputFile::Open(const std::string& path) {
   Close();
+  // A file marked read-only is refused, as the system does for any program;
+  // checked here too because a process with root rights under Wine would
+  // otherwise overwrite it.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error_ = ERROR_ACCESS_DENIED;
+    return false;
+  }
   // OPEN_ALWAYS and then SetEndOfFile, rather than CREATE_ALWAYS: the same
   // create-or-truncate, but an existing hidden or system file keeps its
   // attributes instead of refusing to open.

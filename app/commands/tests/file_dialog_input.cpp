@@ -1,0 +1,76 @@
+#include "file_dialog_input.h"
+
+#include <vector>
+
+#include "test_driver.h"
+
+namespace corvane::testing {
+namespace {
+
+constexpr int kCmb13 = 0x47c;  // the file-name combo box
+constexpr int kEdt1 = 0x480;   // the file-name edit of the old-style dialog
+
+BOOL CALLBACK FindEdit(HWND window, LPARAM found) {
+  if (ClassName(window) == "Edit") {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+INPUT Key(wchar_t ch, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wScan = ch;
+  in.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+  return in;
+}
+
+}  // namespace
+
+HWND FileNameEdit(HWND dialog) {
+  HWND field = GetDlgItem(dialog, kCmb13);
+  if (field == nullptr) return GetDlgItem(dialog, kEdt1);
+  if (ClassName(field) == "Edit") return field;
+  HWND edit = nullptr;
+  EnumChildWindows(field, FindEdit, reinterpret_cast<LPARAM>(&edit));
+  return edit;
+}
+
+std::string ProposedName(HWND dialog) {
+  HWND edit = FileNameEdit(dialog);
+  return edit ? Text(edit) : std::string("<no file-name field>");
+}
+
+bool EnterFileName(HWND dialog, std::string_view path) {
+  HWND edit = FileNameEdit(dialog);
+  if (edit == nullptr) return false;
+  ClickControl(edit);
+  if (!WaitUntil([&] { return FocusOf(dialog) == edit; })) return false;
+  // Select the old text with the keyboard, so that the selection is made
+  // after the click has been handled and typing replaces it.
+  PressKey(VK_END);
+  PressKey(VK_HOME, {VK_SHIFT});
+  PressKey(VK_DELETE);
+  if (!WaitForText(edit, "")) return false;
+
+  std::wstring wide(path.size() + 1, L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+      CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), static_cast<int>(wide.size()))));
+  std::vector<INPUT> inputs;
+  for (wchar_t ch : wide) {
+    inputs.push_back(Key(ch, false));
+    inputs.push_back(Key(ch, true));
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (!WaitForText(edit, path)) return false;
+  AcceptProposal(dialog);
+  return true;
+}
+
+void AcceptProposal(HWND dialog) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+}  // namespace corvane::testing

@@ -1,0 +1,28 @@
+// Typing a path into a common file dialog. Wine's Explorer-style dialog
+// nests the file-name field's Edit inside a ComboBox inside a ComboBoxEx32
+// (cmb13), so the field is found among all the descendants of cmb13.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace corvane::testing {
+
+// The Edit of the dialog's file-name field.
+HWND FileNameEdit(HWND dialog);
+
+// The file name that the dialog proposes.
+std::string ProposedName(HWND dialog);
+
+// Clicks into the file-name field, types `path` over its text with the
+// keyboard (Unicode key events, so GBK names work too), waits until the
+// field holds it and presses the dialog's OK button. Returns false when the
+// field could not be found or never showed the path.
+bool EnterFileName(HWND dialog, std::string_view path);
+
+// Presses the dialog's OK button, taking the file name it proposes.
+void AcceptProposal(HWND dialog);
+
+}  // namespace corvane::testing
