@@ -28,14 +28,18 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-# measure OUT COMMAND...: runs COMMAND $runs times (stdout to OUT) and sets
-# best_s (the least wall time, seconds) and peak_kib (the largest peak RSS).
+# measure OUT FILE COMMAND...: runs COMMAND $runs times (stdout to OUT) and
+# sets best_s (the least wall time, seconds) and peak_kib (the largest peak
+# RSS). FILE, the file that COMMAND writes, is removed before every run, so
+# each run creates its file afresh rather than truncating a large one.
 measure() {
-  local out=$1
-  shift
+  local out=$1 file=$2
+  shift 2
   best_s= peak_kib=0
   for _ in $(seq "$runs"); do
     local start end rss
+    rm -f "$file"
+    sync -f . 2>/dev/null || true
     start=$(date +%s%N)
     /usr/bin/time -f '%M' -o time.txt "$@" >"$out"
     end=$(date +%s%N)
@@ -56,9 +60,9 @@ echo
 
 # 1. generate 10,000,000 against cat.
 gen=(generate --start 35145805000001 --count 10000000 -o gen.txt)
-measure /dev/null "$corvane" "${gen[@]}"
+measure /dev/null gen.txt "$corvane" "${gen[@]}"
 gen_s=$best_s gen_kib=$peak_kib
-measure copy.txt cat gen.txt
+measure copy.txt copy.txt cat gen.txt
 cat_s=$best_s
 bytes=$(wc -c <gen.txt)
 cmp -s gen.txt copy.txt || { echo "copy differs" >&2; exit 1; }
@@ -67,12 +71,18 @@ echo "     $gen_s s, peak $gen_kib KiB, $bytes bytes"
 echo "   cat gen.txt > copy.txt"
 echo "     $cat_s s"
 echo "   ratio generate/cat: $(ratio "$gen_s" "$cat_s") (goal: at most 1.5)"
+# For reference: cat copies inside the kernel (copy_file_range) where it
+# can; dd copies through user memory with read and write, as any program
+# that produces its bytes must.
+measure /dev/null dd-copy.txt dd if=gen.txt of=dd-copy.txt bs=1M status=none
+dd_s=$best_s
+echo "   reference: dd if=gen.txt of=dd-copy.txt bs=1M: $dd_s s; ratio generate/dd: $(ratio "$gen_s" "$dd_s")"
 echo
 
 # 2. peak memory at 1,000,000 and 10,000,000.
-measure /dev/null "$corvane" generate --start 35145805000001 --count 1000000 -o mem1.txt
+measure /dev/null mem1.txt "$corvane" generate --start 35145805000001 --count 1000000 -o mem1.txt
 small_kib=$peak_kib
-measure /dev/null "$corvane" generate --start 35145805000001 --count 10000000 -o mem10.txt
+measure /dev/null mem10.txt "$corvane" generate --start 35145805000001 --count 10000000 -o mem10.txt
 large_kib=$peak_kib
 diff_kib=$((large_kib - small_kib))
 echo "2. corvane generate --start 35145805000001 --count 1000000 -o mem1.txt:   peak $small_kib KiB"
@@ -82,9 +92,9 @@ echo
 
 # 3. complete of a 1,000,000-line file of bodies against cat.
 "$corvane" generate --start 35145805000001 --count 1000000 | sed 's/.\r$/\r/' >bodies.txt
-measure /dev/null "$corvane" complete bodies.txt -o completed.txt
+measure /dev/null completed.txt "$corvane" complete bodies.txt -o completed.txt
 complete_s=$best_s complete_kib=$peak_kib
-measure bodies-copy.txt cat bodies.txt
+measure bodies-copy.txt bodies-copy.txt cat bodies.txt
 copy_s=$best_s
 cmp -s completed.txt mem1.txt || { echo "complete differs from generate" >&2; exit 1; }
 echo "3. corvane complete bodies.txt -o completed.txt   ($(wc -l <bodies.txt) lines, $(wc -c <bodies.txt) bytes)"
@@ -92,5 +102,8 @@ echo "     $complete_s s, peak $complete_kib KiB"
 echo "   cat bodies.txt > bodies-copy.txt"
 echo "     $copy_s s"
 echo "   ratio complete/cat: $(ratio "$complete_s" "$copy_s") (goal: at most 2)"
+measure /dev/null bodies-dd.txt dd if=bodies.txt of=bodies-dd.txt bs=1M status=none
+dd_s=$best_s
+echo "   reference: dd if=bodies.txt of=bodies-dd.txt bs=1M: $dd_s s; ratio complete/dd: $(ratio "$complete_s" "$dd_s")"
 
 rm -rf "$work"
