@@ -22,10 +22,11 @@ struct SequenceStream::State {
   // Appends entries to `out`, each with the separator that follows it in
   // the file: a space unless it fills the last column, and CR LF after a
   // full line and after the very last entry. Stops at the end of the
-  // request, or at the end of a line once `out` has grown by `budget` bytes.
+  // request, or once `out` has grown by `budget` bytes and, when
+  // `whole_lines` is set, a line has ended.
   // The loop keeps its state in locals: the output bytes it stores could
   // otherwise alias every member and force them through memory.
-  void Append(std::string& out, std::size_t budget) {
+  void Append(std::string& out, std::size_t budget, bool whole_lines) {
     std::size_t used = out.size();
     const std::size_t limit = used + budget;
     out.resize(std::max(limit + Room(), out.capacity()));
@@ -54,7 +55,7 @@ struct SequenceStream::State {
         col = 0;
       }
       used = static_cast<std::size_t>(p - out.data());
-      if (n == total || (col == 0 && used >= limit)) break;
+      if (n == total || (used >= limit && (col == 0 || !whole_lines))) break;
     }
     counter.set_cursor(cursor);
     done = n;
@@ -81,7 +82,7 @@ SequenceStream& SequenceStream::operator=(SequenceStream&&) noexcept = default;
 bool SequenceStream::NextChunk(std::string& out, std::size_t budget) {
   State& s = *state_;
   if (s.done == s.total) return false;
-  s.Append(out, budget);
+  s.Append(out, budget, false);
   return true;
 }
 
@@ -89,7 +90,7 @@ bool SequenceStream::NextLine(std::string& line) {
   State& s = *state_;
   if (s.done == s.total) return false;
   line.clear();
-  s.Append(line, 0);
+  s.Append(line, 0, true);
   line.resize(line.size() - 2);  // without its CR LF
   return true;
 }

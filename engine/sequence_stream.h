@@ -29,9 +29,12 @@ class SequenceStream {
   SequenceStream(SequenceStream&&) noexcept;
   SequenceStream& operator=(SequenceStream&&) noexcept;
 
-  // Appends whole lines, each followed by CR LF, to `out` until it holds at
-  // least `budget` bytes or the request is exhausted. Returns false, leaving
-  // `out` untouched, once every line has been produced.
+  // Appends the next bytes of the file to `out`: whole entries with the
+  // separators that follow them, until `out` has grown by at least `budget`
+  // bytes or the request is exhausted. A chunk may end inside a line, so
+  // that memory stays flat even when one line holds every entry; the chunks
+  // joined are the file. Returns false, leaving `out` untouched, once every
+  // byte has been produced.
   bool NextChunk(std::string& out, std::size_t budget = 1 << 20);
 
   // Sets `line` to the next line without its CR LF. Returns false at the end.

@@ -89,17 +89,26 @@ TEST(SequenceStreamTest, LinesComeOneAtATimeWithoutTheirLineEnd) {
   EXPECT_EQ(stream.entries_total(), 5);
 }
 
-TEST(SequenceStreamTest, ChunksEndOnWholeLines) {
-  SequenceStream stream({"35145805000001", SerialMode::Imei, 1, 1, 7, 1000});
+TEST(SequenceStreamTest, ChunksJoinedAreTheFile) {
+  const GenerateRequest request{"35145805000001", SerialMode::Imei, 1, 1, 7, 1000};
+  SequenceStream stream(request);
   std::string chunk;
   std::string all;
   while (stream.NextChunk(chunk, 100)) {
-    ASSERT_GE(chunk.size(), 2u);
-    EXPECT_EQ(chunk.substr(chunk.size() - 2), "\r\n");
+    EXPECT_LT(chunk.size(), 100u + 20u);  // the budget and at most one entry more
     all += chunk;
     chunk.clear();
   }
-  EXPECT_EQ(all, GenerateText({"35145805000001", SerialMode::Imei, 1, 1, 7, 1000}));
+  EXPECT_EQ(all, GenerateText(request));
+}
+
+TEST(SequenceStreamTest, OneHugeLineComesInSmallChunks) {
+  // Every entry on one line: chunks must not wait for the end of the line.
+  SequenceStream stream({"35145805000001", SerialMode::Imei, 1, 1, 2147483647, 100000});
+  std::string chunk;
+  ASSERT_TRUE(stream.NextChunk(chunk, 4096));
+  EXPECT_LT(chunk.size(), 4096u + 20u);
+  EXPECT_LT(stream.entries_done(), 1000);
 }
 
 }  // namespace
