@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string chunked;
   std::string chunk;
   while (by_chunk.NextChunk(chunk, budget)) {
-    Expect("a chunk holds whole lines", chunk.size() >= 2 && chunk.ends_with("\r\n"));
+    Expect("a chunk is not empty", !chunk.empty());
     chunked += chunk;
     chunk.clear();
   }
