@@ -69,15 +69,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect("entries_done reaches entries_total", by_line.entries_done() == by_line.entries_total() &&
                                                    by_line.entries_total() == static_cast<std::int64_t>(entries.size()));
 
+  // Chunks append to what the caller holds; every one but the last grows it
+  // by at least the budget, and joined they are the file.
   corvane::SequenceStream by_chunk(r);
-  std::string chunked;
-  std::string chunk;
-  while (by_chunk.NextChunk(chunk, budget)) {
-    Expect("a chunk is not empty", !chunk.empty());
-    chunked += chunk;
-    chunk.clear();
+  std::string chunked = "kept";
+  std::vector<std::size_t> growth;
+  for (;;) {
+    const std::size_t before = chunked.size();
+    if (!by_chunk.NextChunk(chunked, budget)) {
+      Expect("NextChunk leaves the text alone at the end", chunked.size() == before);
+      break;
+    }
+    growth.push_back(chunked.size() - before);
   }
-  ExpectEqual("NextChunk pieces against LayoutLines(BuildSequence)", chunked, expected);
+  for (std::size_t k = 0; k < growth.size(); ++k) {
+    Expect("a chunk is not empty", growth[k] != 0);
+    if (k + 1 < growth.size()) Expect("a chunk but the last fills the budget", growth[k] >= budget);
+  }
+  ExpectEqual("NextChunk pieces against LayoutLines(BuildSequence)", chunked, "kept" + expected);
 
   CheckCounter(r, entries);
   return 0;
