@@ -30,38 +30,53 @@ struct SequenceStream::State {
     std::size_t used = out.size();
     const std::size_t limit = used + budget;
     out.resize(std::max(limit + Room(), out.capacity()));
+    char* base = out.data();
+    char* end = base + out.size();
+    char* p = base + used;
     std::int64_t n = done;
     std::int64_t col = column;
     std::int64_t left = copies_left;
+    const std::int64_t k = columns;
+    const std::int64_t c = copies;
+    const std::int64_t last = total;
     SerialCounter::Cursor cursor = counter.cursor();
+    SerialCounter::View view = counter.view();
+    std::size_t room = Room();
     for (;;) {
       if (left == 0) {
-        if (n != 0 && !counter.StepLastDigit(cursor)) {
+        if (n != 0 && !view.StepLastDigit(cursor)) {
           counter.set_cursor(cursor);
           counter.Advance();
           cursor = counter.cursor();
+          view = counter.view();
+          room = Room();
         }
-        left = copies;
+        left = c;
       }
-      if (used + Room() > out.size()) out.resize(2 * out.size() + Room());
-      char* p = counter.WriteEntry(out.data() + used, cursor);
+      if (p + room > end) {
+        used = static_cast<std::size_t>(p - base);
+        out.resize(2 * out.size() + room);
+        base = out.data();
+        end = base + out.size();
+        p = base + used;
+      }
+      p = view.WriteEntry(p, cursor);
       --left;
       ++n;
       ++col;
-      if (col != columns) *p++ = ' ';
-      if (col == columns || n == total) {
+      if (col != k) *p++ = ' ';
+      if (col == k || n == last) {
         *p++ = '\r';
         *p++ = '\n';
         col = 0;
       }
-      used = static_cast<std::size_t>(p - out.data());
-      if (n == total || (used >= limit && (col == 0 || !whole_lines))) break;
+      if (n == last || (static_cast<std::size_t>(p - base) >= limit && (col == 0 || !whole_lines))) break;
     }
     counter.set_cursor(cursor);
     done = n;
     column = col;
     copies_left = left;
-    out.resize(used);
+    out.resize(static_cast<std::size_t>(p - base));
   }
 
   SerialCounter counter;

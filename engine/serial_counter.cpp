@@ -70,18 +70,35 @@ void SerialCounter::Reset(std::string body) {
   }
   has_check_ = entry_.size() > body_size_;
 
-  // A step of one digit, in place on the last digit, while no carry or
-  // borrow leaves it (a borrow in radix 16 may shorten the text, and the
-  // slow path handles that).
+  PrepareLastDigitStep();
+}
+
+// A step of one digit, in place on the last digit, while no carry or
+// borrow leaves it (a borrow in radix 16 may shorten the text, and the slow
+// path handles that).
+void SerialCounter::PrepareLastDigitStep() {
   last_digit_step_ = 0;
-  if (digits_only_ && step_ != 0 && step_ > -radix_ && step_ < radix_) {
-    last_digit_step_ = step_;
-    last_digit_ = digit_value_[static_cast<unsigned char>(entry_[body_size_ - 1])];
-    const std::size_t last = body_size_ - 1;
+  if (!digits_only_ || step_ == 0 || step_ <= -radix_ || step_ >= radix_) return;
+  last_digit_step_ = step_;
+  const std::size_t last = body_size_ - 1;
+  if (contributions_for_ != body_size_) {  // they depend on the last position only
+    contributions_for_ = body_size_;
     for (int d = 0; d < radix_; ++d) {
       last_contribution_[static_cast<std::size_t>(d)] =
           radix_ == 10 ? Contribution<10>(last, d) : Contribution<16>(last, d);
     }
+  }
+  last_digit_ = digit_value_[static_cast<unsigned char>(entry_[last])];
+  base_sum_ = sum_ - last_contribution_[static_cast<std::size_t>(last_digit_)];
+  if (!has_check_) return;
+  // The check character for each last digit: the sum of the rest modulo the
+  // radix plus the digit's part, which is below the radix.
+  const auto u = static_cast<std::uint64_t>(base_sum_);
+  const int base = static_cast<int>(radix_ == 16 ? u % 16 : u % 10);
+  for (int d = 0; d < radix_; ++d) {
+    int r = base + last_contribution_[static_cast<std::size_t>(d)];
+    if (r >= radix_) r -= radix_;
+    check_for_digit_[static_cast<std::size_t>(d)] = kDigitChars[check_of_sum_[static_cast<std::size_t>(r)]];
   }
 }
 
@@ -99,6 +116,7 @@ void SerialCounter::WriteCheckChar() {
 
 void SerialCounter::Sync() const {
   if (last_digit_step_ == 0) return;
+  sum_ = base_sum_ + last_contribution_[static_cast<std::size_t>(last_digit_)];
   entry_[body_size_ - 1] = kDigitChars[last_digit_];
   if (has_check_) entry_[body_size_] = CheckOfSum(sum_);
 }
@@ -111,7 +129,7 @@ void SerialCounter::AdvanceSlowly() {
     } else {
       step_ >= 0 ? AddInPlace<16>() : SubtractInPlace<16>();
     }
-    if (last_digit_step_ != 0) last_digit_ = digit_value_[static_cast<unsigned char>(entry_[body_size_ - 1])];
+    PrepareLastDigitStep();
     return;
   }
   Reset(AdvanceSerial(body(), radix_, step_));
