@@ -28,10 +28,10 @@ void GenerateCommand(HWND window) {
   }
   // The lines go to the file in pieces as the stream makes them, so memory
   // stays the same whatever the quantity.
-  SequenceStream stream(request);
-  std::string chunk;
   DWORD failure = ERROR_SUCCESS;
   try {
+    SequenceStream stream(request);
+    std::string chunk;
     while (stream.NextChunk(chunk)) {
       if (!file.Write(chunk)) {
         failure = file.error();

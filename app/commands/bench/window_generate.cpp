@@ -15,6 +15,7 @@
 #include <string>
 
 #include "control_ids.h"
+#include "field_input.h"
 #include "file_dialog_input.h"
 #include "test_driver.h"
 
@@ -24,14 +25,7 @@ namespace t = corvane::testing;
 namespace {
 
 void SetField(const t::App& app, Control c, const std::string& text) {
-  HWND field = app.Control(c);
-  t::ClickControl(field);
-  t::WaitUntil([&] { return t::FocusOf(app.window()) == field; });
-  t::PressKey(VK_END);
-  t::PressKey(VK_HOME, {VK_SHIFT});
-  t::PressKey(VK_DELETE);
-  t::TypeText(text);
-  t::WaitForText(field, text);
+  t::ReplaceText(app.Control(c), text);
 }
 
 int Fail(const char* what) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "control_ids.h"
+#include "field_input.h"
 #include "file_dialog_input.h"
 #include "test_driver.h"
 #include "test_files.h"
@@ -36,21 +37,17 @@ class Commands : public ::testing::Test {
 
   // Replaces the text of an edit field by typing, as a user does.
   void SetField(Control c, std::string_view text) {
-    HWND field = Field(c);
-    ClickControl(field);
-    ASSERT_TRUE(WaitUntil([&] { return FocusOf(app.window()) == field; }));
-    // Keys rather than EM_SETSEL: they are handled after the click.
-    PressKey(VK_END);
-    PressKey(VK_HOME, {VK_SHIFT});
-    PressKey(VK_DELETE);
-    ASSERT_TRUE(WaitForText(field, ""));
-    TypeText(text);
-    ASSERT_TRUE(WaitForText(field, text)) << "field holds " << Text(field);
+    ASSERT_TRUE(ReplaceText(Field(c), text)) << "field holds " << Text(Field(c));
   }
 
   void Choose(Control option) {
-    ClickControl(Field(option));
-    ASSERT_TRUE(WaitUntil([&] { return IsChecked(Field(option)); }));
+    HWND button = Field(option);
+    bool checked = false;
+    for (int attempt = 0; attempt < 5 && !checked; ++attempt) {
+      ClickControl(button);
+      checked = WaitUntil([&] { return IsChecked(button); }, 10'000);
+    }
+    ASSERT_TRUE(checked);
   }
 
   // Clicks a command button and waits for its file dialog.

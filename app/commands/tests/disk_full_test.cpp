@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control_ids.h"
+#include "field_input.h"
 #include "file_dialog_input.h"
 #include "test_driver.h"
 #include "test_files.h"
@@ -16,15 +17,7 @@ namespace {
 using app::Control;
 
 void SetField(const App& app, Control c, const std::string& text) {
-  HWND field = app.Control(c);
-  ClickControl(field);
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(app.window()) == field; }));
-  PressKey(VK_END);
-  PressKey(VK_HOME, {VK_SHIFT});
-  PressKey(VK_DELETE);
-  ASSERT_TRUE(WaitForText(field, ""));
-  TypeText(text);
-  ASSERT_TRUE(WaitForText(field, text));
+  ASSERT_TRUE(ReplaceText(app.Control(c), text));
 }
 
 TEST(DiskFull, WriteFailureIsReportedNotDone) {

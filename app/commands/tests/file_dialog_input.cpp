@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "field_input.h"
 #include "test_driver.h"
 
 namespace corvane::testing {
@@ -45,8 +46,7 @@ std::string ProposedName(HWND dialog) {
 bool EnterFileName(HWND dialog, std::string_view path) {
   HWND edit = FileNameEdit(dialog);
   if (edit == nullptr) return false;
-  ClickControl(edit);
-  if (!WaitUntil([&] { return FocusOf(dialog) == edit; })) return false;
+  if (!ClickToFocus(edit)) return false;
   // Select the old text with the keyboard, so that the selection is made
   // after the click has been handled and typing replaces it.
   PressKey(VK_END);
