@@ -43,6 +43,37 @@ struct SequenceStream::State {
     SerialCounter::View view = counter.view();
     std::size_t room = Room();
     for (;;) {
+      if (left == 0 && n != 0 && c == 1 && view.step != 0 && !whole_lines && view.size <= SerialCounter::kCopyWidth) {
+        // A run of single entries whose bodies differ only in the last
+        // digit: as many as the digit can move without a carry, fit in the
+        // buffer and the budget allow, written in a tight loop.
+        const int s = view.step;
+        int d = cursor.digit;
+        const std::size_t per = view.size + 3;
+        const auto used_now = static_cast<std::size_t>(p - base);
+        std::int64_t run = s > 0 ? (view.radix - 1 - d) / s : d / -s;
+        run = std::min(run, last - n);
+        run = std::min(run, static_cast<std::int64_t>((end - p - static_cast<std::ptrdiff_t>(SerialCounter::kCopyWidth)) /
+                                                      static_cast<std::ptrdiff_t>(per)));
+        if (used_now < limit) run = std::min(run, static_cast<std::int64_t>((limit - used_now) / per + 1));
+        if (run > 0) {
+          for (std::int64_t j = 0; j < run; ++j) {
+            d += s;
+            p = view.WriteEntry(p, SerialCounter::Cursor{d});
+            ++n;
+            ++col;
+            if (col != k) *p++ = ' ';
+            if (col == k || n == last) {
+              *p++ = '\r';
+              *p++ = '\n';
+              col = 0;
+            }
+          }
+          cursor.digit = d;
+          if (n == last || static_cast<std::size_t>(p - base) >= limit) break;
+          continue;
+        }
+      }
       if (left == 0) {
         if (n != 0 && !view.StepLastDigit(cursor)) {
           counter.set_cursor(cursor);

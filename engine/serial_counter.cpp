@@ -87,19 +87,21 @@ void SerialCounter::PrepareLastDigitStep() {
       last_contribution_[static_cast<std::size_t>(d)] =
           radix_ == 10 ? Contribution<10>(last, d) : Contribution<16>(last, d);
     }
+    // The check character for each sum of the rest modulo the radix and
+    // each last digit, whose part is below the radix.
+    for (int base = 0; base < radix_; ++base) {
+      for (int d = 0; d < radix_; ++d) {
+        int r = base + last_contribution_[static_cast<std::size_t>(d)];
+        if (r >= radix_) r -= radix_;
+        check_table_[static_cast<std::size_t>(base)][static_cast<std::size_t>(d)] =
+            kDigitChars[check_of_sum_[static_cast<std::size_t>(r)]];
+      }
+    }
   }
   last_digit_ = digit_value_[static_cast<unsigned char>(entry_[last])];
   base_sum_ = sum_ - last_contribution_[static_cast<std::size_t>(last_digit_)];
-  if (!has_check_) return;
-  // The check character for each last digit: the sum of the rest modulo the
-  // radix plus the digit's part, which is below the radix.
   const auto u = static_cast<std::uint64_t>(base_sum_);
-  const int base = static_cast<int>(radix_ == 16 ? u % 16 : u % 10);
-  for (int d = 0; d < radix_; ++d) {
-    int r = base + last_contribution_[static_cast<std::size_t>(d)];
-    if (r >= radix_) r -= radix_;
-    check_for_digit_[static_cast<std::size_t>(d)] = kDigitChars[check_of_sum_[static_cast<std::size_t>(r)]];
-  }
+  check_for_digit_ = check_table_[radix_ == 16 ? u % 16 : u % 10].data();
 }
 
 template <int Radix>

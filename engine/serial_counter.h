@@ -85,7 +85,7 @@ class SerialCounter {
 
   View view() const {
     return {entry_.data(), entry_.size(), body_size_, has_check_, last_digit_step_, radix_,
-            check_for_digit_.data()};
+            check_for_digit_};
   }
 
   static constexpr std::size_t kCopyWidth = 32;
@@ -136,7 +136,8 @@ class SerialCounter {
   int last_digit_ = 0;
   std::int64_t base_sum_ = 0;                    // sum_ without the last digit's part
   std::size_t contributions_for_ = 0;            // body size that last_contribution_ is for
-  std::array<char, 16> check_for_digit_{};       // check character for each last digit
+  const char* check_for_digit_ = nullptr;        // the row of check_table_ in force
+  std::array<std::array<char, 16>, 16> check_table_{};  // [rest of the sum mod radix][last digit]
   std::array<std::int8_t, 256> digit_value_{};   // upper-case digit values, -1 elsewhere
   std::array<int, 16> last_contribution_{};      // what each digit adds at the last position
   std::array<std::uint8_t, 16> check_of_sum_{};  // check digit for each sum modulo the radix
