@@ -59,7 +59,11 @@ void CompleteCommand(HWND window) {
     ShowFileWarning(window, FileFailure::OpenOutput, output, ERROR_NOT_ENOUGH_MEMORY);
     return;
   }
-  content = std::string();
+  // Over the input file itself, its bytes are kept until the new ones are
+  // written: if a write fails (a full disk), they are put back rather than
+  // leaving the user's only copy cut short.
+  const bool in_place = lstrcmpiA(input.c_str(), output.c_str()) == 0;
+  if (!in_place) content = std::string();
 
   OutputFile file;
   if (!file.Open(output)) {
@@ -68,10 +72,12 @@ void CompleteCommand(HWND window) {
     return;
   }
   DWORD failure = WriteAll(file, completed) ? ERROR_SUCCESS : file.error();
+  FileFailure kind = FileFailure::WriteOutput;
+  if (failure != ERROR_SUCCESS && in_place && file.Rewrite(content)) kind = FileFailure::WriteOutputRestored;
   if (!file.Close() && failure == ERROR_SUCCESS) failure = file.error();
   busy.Restore();
   if (failure != ERROR_SUCCESS) {
-    ShowFileWarning(window, FileFailure::WriteOutput, output, failure);
+    ShowFileWarning(window, kind, output, failure);
     return;
   }
   ShowInformation(window, "处理完毕！", "Marrowby");

@@ -7,6 +7,7 @@ std::string_view Headline(FileFailure failure) {
   switch (failure) {
     case FileFailure::OpenOutput: return "无法创建或打开输出文件，未写入任何数据：";
     case FileFailure::WriteOutput: return "写入输出文件时出错，文件内容不完整：";
+    case FileFailure::WriteOutputRestored: return "写入输出文件时出错，已恢复文件原来的内容：";
     case FileFailure::ReadInput: return "无法读取输入文件，未写入任何数据：";
   }
   return {};

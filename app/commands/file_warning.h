@@ -10,6 +10,7 @@ namespace corvane::app {
 enum class FileFailure {
   OpenOutput,  // the output file could not be created or opened; it is untouched
   WriteOutput, // the output file was opened but a write failed; it is incomplete
+  WriteOutputRestored,  // a write over the input file failed; its old bytes are back
   ReadInput,   // the input file could not be read in full; nothing was written
 };
 

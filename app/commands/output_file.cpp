@@ -57,6 +57,18 @@ bool OutputFile::Write(std::string_view bytes) {
   return true;
 }
 
+bool OutputFile::Rewrite(std::string_view bytes) {
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    error_ = ERROR_INVALID_HANDLE;
+    return false;
+  }
+  if (SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(handle_)) {
+    error_ = GetLastError();
+    return false;
+  }
+  return Write(bytes);
+}
+
 bool OutputFile::Close() {
   if (handle_ == INVALID_HANDLE_VALUE) return false;
   const bool closed = CloseHandle(handle_) != 0;

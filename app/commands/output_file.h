@@ -23,6 +23,10 @@ class OutputFile {
   // Writes all of `bytes`. On failure error() tells why.
   bool Write(std::string_view bytes);
 
+  // Empties the open file again and writes `bytes` from its start: puts
+  // back what a failed write replaced. On failure error() tells why.
+  bool Rewrite(std::string_view bytes);
+
   // Closes the file; true when it was open and closed cleanly.
   bool Close();
 

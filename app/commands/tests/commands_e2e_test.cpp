@@ -22,12 +22,6 @@ using namespace std::string_literals;
 constexpr std::string_view kDone = "数据生成完毕！";
 constexpr std::string_view kCompleted = "处理完毕！";
 
-// The file dialog that follows `previous` once that one has gone.
-HWND NextFileDialog(DWORD pid, HWND previous) {
-  if (!WaitUntil([&] { return !IsWindow(previous) || !IsWindowVisible(previous); })) return nullptr;
-  return WaitForFileDialog(pid);
-}
-
 class Commands : public ::testing::Test {
  protected:
   App app;

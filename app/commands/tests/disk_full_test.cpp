@@ -1,5 +1,6 @@
-// The generate command on a disk that fills up while it writes: the
-// command warns with the system's reason instead of reporting success.
+// Commands on a disk that fills up while they write: they warn with the
+// system's reason instead of reporting success, and a file completed in
+// place gets its old bytes back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,6 +45,63 @@ TEST(DiskFull, WriteFailureIsReportedNotDone) {
   Sync(app.window());
   EXPECT_TRUE(NoDialog(app.pid()));
   DeleteFileA(out.c_str());
+}
+
+// Fills the disk that holds `path` until no block is left, then frees
+// `spare` bytes of it again.
+void FillDisk(const std::string& path, DWORD spare) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const std::string block(4096, 'x');
+  DWORD size = 0;
+  for (;;) {
+    DWORD written = 0;
+    if (!WriteFile(h, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) || written == 0) break;
+    size += written;
+  }
+  SetFilePointer(h, static_cast<LONG>(size > spare ? size - spare : 0), nullptr, FILE_BEGIN);
+  SetEndOfFile(h);
+  CloseHandle(h);
+}
+
+TEST(DiskFull, CompletingAFileInPlacePutsItsBytesBackWhenTheDiskFills) {
+  const char* disk = std::getenv("CORVANE_SMALL_DISK");
+  ASSERT_NE(disk, nullptr);
+  const std::string folder = WindowsPath(disk);
+  if (!FileExists(folder + "\\mounted")) GTEST_SKIP() << "no small file system could be mounted";
+
+  // 6,400 bodies of 16 bytes; completed, each line grows by one byte, more
+  // than the disk has free once the file is emptied.
+  std::string bodies;
+  for (int i = 0; i < 6400; ++i) bodies += "35145805000001\r\n";
+  const std::string in = folder + "\\bodies.txt";
+  const std::string filler = folder + "\\filler.bin";
+  WriteBytes(in, bodies);
+  ASSERT_NO_FATAL_FAILURE(FillDisk(filler, 2048));
+
+  App app;
+  ClickControl(app.Control(Control::TMEI按钮2));
+  HWND open = WaitForFileDialog(app.pid());
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(EnterFileName(open, in));
+  HWND save = NextFileDialog(app.pid(), open);
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(EnterFileName(save, in));
+  auto ask = WaitForMessageBox(app.pid());
+  ASSERT_TRUE(ask);
+  ASSERT_TRUE(AnswerMessageBox(ask->window, IDYES));
+
+  auto box = WaitForMessageBox(app.pid());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->caption, "Tessaly");
+  EXPECT_EQ(box->icon, Icon::Warning);
+  EXPECT_NE(box->text.find("已恢复"), std::string::npos) << box->text;
+  ASSERT_TRUE(PressOk(box->window));
+  Sync(app.window());
+  EXPECT_TRUE(NoDialog(app.pid()));
+  EXPECT_EQ(ReadBytes(in), bodies);
+  DeleteFileA(in.c_str());
+  DeleteFileA(filler.c_str());
 }
 
 }  // namespace

@@ -73,4 +73,9 @@ void AcceptProposal(HWND dialog) {
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 }
 
+HWND NextFileDialog(DWORD pid, HWND previous) {
+  if (!WaitUntil([&] { return !IsWindow(previous) || !IsWindowVisible(previous); })) return nullptr;
+  return WaitForFileDialog(pid);
+}
+
 }  // namespace corvane::testing

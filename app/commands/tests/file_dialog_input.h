@@ -25,4 +25,8 @@ bool EnterFileName(HWND dialog, std::string_view path);
 // Presses the dialog's OK button, taking the file name it proposes.
 void AcceptProposal(HWND dialog);
 
+// The file dialog of process `pid` that follows `previous` once that one
+// has gone.
+HWND NextFileDialog(DWORD pid, HWND previous);
+
 }  // namespace corvane::testing
