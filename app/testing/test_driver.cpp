@@ -435,41 +435,6 @@ HWND WaitForFileDialog(DWORD pid, Millis timeout) {
   return found;
 }
 
-namespace {
-// The file-name field of a common file dialog: the combo box cmb13 of the
-// Explorer-style dialog, or the edit field edt1 of the older one.
-HWND FileNameField(HWND dialog) {
-  constexpr int kCmb13 = 0x47c, kEdt1 = 0x480;
-  HWND field = GetDlgItem(dialog, kCmb13);
-  if (!field) field = GetDlgItem(dialog, kEdt1);
-  return field;
-}
-}  // namespace
-
-std::string FileDialogName(HWND dialog) { return Text(FileNameField(dialog)); }
-
-void ConfirmFileDialog(HWND dialog, std::string_view path) {
-  HWND field = FileNameField(dialog);
-  // Focus the field, select its text, and type the path over it.
-  ForegroundOf(dialog);
-  HWND edit = ClassName(field) == "ComboBox" ? FindWindowExA(field, nullptr, "Edit", nullptr) : field;
-  ClickControl(edit ? edit : field);
-  WaitUntil([&] { return FocusOf(dialog) == (edit ? edit : field); }, 10'000);
-  SendMessageA(edit ? edit : field, EM_SETSEL, 0, -1);
-  std::wstring wide(path.size() + 1, L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(),
-                                  static_cast<int>(wide.size())));
-  std::vector<INPUT> inputs;
-  for (wchar_t ch : wide) {
-    inputs.push_back(UnicodeInput(ch, false));
-    inputs.push_back(UnicodeInput(ch, true));
-  }
-  Send(inputs);
-  WaitUntil([&] { return Text(field) == path; }, 30'000);
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-}
-
 bool CancelFileDialog(HWND dialog, Millis timeout) { return AnswerMessageBox(dialog, IDCANCEL, timeout); }
 
 }  // namespace corvane::testing

@@ -19,9 +19,8 @@
 //
 // File dialogs (GetOpenFileName / GetSaveFileName):
 //   HWND dialog = WaitForFileDialog(app.pid());
-//   ConfirmFileDialog(dialog, "Z:\\tmp\\out.txt");  // types the name, presses OK
-//   if (HWND ask = WaitForMessageBox(app.pid())) AnswerMessageBox(ask, IDYES);
 //   CancelFileDialog(dialog);
+//   (typing a name into Wine's dialog: app/commands/tests/file_dialog_input.h)
 //
 // Texts are ANSI (GBK under code page 936) byte strings throughout.
 // Tests that send input share one display: register them with
@@ -147,11 +146,6 @@ inline bool PressOk(HWND box) { return AnswerMessageBox(box, IDOK); }
 
 // Waits for a common file dialog (open or save) of the process.
 HWND WaitForFileDialog(DWORD pid, Millis timeout = kTimeout);
-// The file name the dialog proposes (its file-name field).
-std::string FileDialogName(HWND dialog);
-// Types `path` into the file-name field and presses the dialog's OK button.
-// Does not wait: the program may now show an overwrite question or a message.
-void ConfirmFileDialog(HWND dialog, std::string_view path);
 // Presses Cancel and waits until the dialog has gone.
 bool CancelFileDialog(HWND dialog, Millis timeout = kTimeout);
 
