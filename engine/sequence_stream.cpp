@@ -7,6 +7,19 @@
 #include "serial_counter.h"
 
 namespace corvane {
+namespace {
+
+// Grows `s` to `n` bytes without clearing the new ones, which the caller
+// writes next; where the library cannot, they are cleared.
+void GrowForWriting(std::string& s, std::size_t n) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+  s.resize_and_overwrite(n, [](char*, std::size_t size) { return size; });
+#else
+  s.resize(n);
+#endif
+}
+
+}  // namespace
 
 struct SequenceStream::State {
   explicit State(const GenerateRequest& r)
@@ -29,7 +42,7 @@ struct SequenceStream::State {
   void Append(std::string& out, std::size_t budget, bool whole_lines) {
     std::size_t used = out.size();
     const std::size_t limit = used + budget;
-    out.resize(std::max(limit + Room(), out.capacity()));
+    GrowForWriting(out, std::max(limit + Room(), out.capacity()));
     char* base = out.data();
     char* end = base + out.size();
     char* p = base + used;
@@ -86,7 +99,7 @@ struct SequenceStream::State {
       }
       if (p + room > end) {
         used = static_cast<std::size_t>(p - base);
-        out.resize(2 * out.size() + room);
+        GrowForWriting(out, 2 * out.size() + room);
         base = out.data();
         end = base + out.size();
         p = base + used;
