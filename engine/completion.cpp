@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check_char.h"
+#include "grow_for_writing.h"
 
 namespace corvane {
 namespace {
@@ -117,9 +118,9 @@ void AppendCompletedFile(std::string_view content, SerialMode mode, std::string&
   std::size_t used = out.size();
   // Room for the content, its line ends and a check character per line;
   // grown below when a file of many short lines needs more.
-  out.resize(used + content.size() + content.size() / 4 + 64);
+  GrowForWriting(out, used + content.size() + content.size() / 4 + 64);
   ForEachInputLine(content, [&](std::string_view line) {
-    if (used + line.size() + 3 > out.size()) out.resize(2 * out.size() + line.size() + 3);
+    if (used + line.size() + 3 > out.size()) GrowForWriting(out, 2 * out.size() + line.size() + 3);
     char* p = out.data() + used;
     // A plain line is copied as it is; a line with a space, a double-byte
     // character or a zero byte is cleaned first.

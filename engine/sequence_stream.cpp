@@ -4,22 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#include "grow_for_writing.h"
 #include "serial_counter.h"
 
 namespace corvane {
-namespace {
-
-// Grows `s` to `n` bytes without clearing the new ones, which the caller
-// writes next; where the library cannot, they are cleared.
-void GrowForWriting(std::string& s, std::size_t n) {
-#if defined(__cpp_lib_string_resize_and_overwrite)
-  s.resize_and_overwrite(n, [](char*, std::size_t size) { return size; });
-#else
-  s.resize(n);
-#endif
-}
-
-}  // namespace
 
 struct SequenceStream::State {
   explicit State(const GenerateRequest& r)
