@@ -10,26 +10,26 @@ namespace {
 
 enum class Value { None, Text, Number };
 
-struct OptionSpec {
+struct OptionKind {
   std::string_view name;
   Value value;
 };
 
 constexpr std::array kGenerateOptions = {
-    OptionSpec{"--start", Value::Text},   OptionSpec{"--meid", Value::None},
-    OptionSpec{"--step", Value::Number},  OptionSpec{"--down", Value::None},
-    OptionSpec{"--copies", Value::Number}, OptionSpec{"--columns", Value::Number},
-    OptionSpec{"--count", Value::Number}, OptionSpec{"-o", Value::Text},
+    OptionKind{"--start", Value::Text},   OptionKind{"--meid", Value::None},
+    OptionKind{"--step", Value::Number},  OptionKind{"--down", Value::None},
+    OptionKind{"--copies", Value::Number}, OptionKind{"--columns", Value::Number},
+    OptionKind{"--count", Value::Number}, OptionKind{"-o", Value::Text},
 };
 constexpr std::array kCompleteOptions = {
-    OptionSpec{"--meid", Value::None},
-    OptionSpec{"-o", Value::Text},
+    OptionKind{"--meid", Value::None},
+    OptionKind{"-o", Value::Text},
 };
 constexpr std::array kCheckOptions = {
-    OptionSpec{"--meid", Value::None},
+    OptionKind{"--meid", Value::None},
 };
 
-std::span<const OptionSpec> OptionsOf(Command command) {
+std::span<const OptionKind> OptionsOf(Command command) {
   switch (command) {
     case Command::Generate: return kGenerateOptions;
     case Command::Complete: return kCompleteOptions;
@@ -84,7 +84,7 @@ ParseResult ParseCommand(Command command, std::span<const std::string_view> args
   result.kind = ParseResult::Kind::Run;
   Invocation& invocation = result.invocation;
   invocation.command = command;
-  const std::span<const OptionSpec> options = OptionsOf(command);
+  const std::span<const OptionKind> options = OptionsOf(command);
   const bool takes_input = command != Command::Generate;
   bool has_start = false;
   bool has_input = false;
@@ -117,13 +117,13 @@ ParseResult ParseCommand(Command command, std::span<const std::string_view> args
       name = arg.substr(0, 2);
       value = arg.substr(2);
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& option : options) {
-      if (option.name == name) spec = &option;
+    const OptionKind* known = nullptr;
+    for (const OptionKind& option : options) {
+      if (option.name == name) known = &option;
     }
-    if (spec == nullptr) return Error(Message({"unknown option '", name, "'"}), command);
+    if (known == nullptr) return Error(Message({"unknown option '", name, "'"}), command);
 
-    if (spec->value == Value::None) {
+    if (known->value == Value::None) {
       if (value) return Error(Message({name, ": takes no value"}), command);
       Apply(invocation, name, {}, 0);
       continue;
@@ -133,7 +133,7 @@ ParseResult ParseCommand(Command command, std::span<const std::string_view> args
       value = args[++i];
     }
     std::int32_t number = 0;
-    if (spec->value == Value::Number) {
+    if (known->value == Value::Number) {
       const std::optional<std::int32_t> parsed = ParseInt32(*value);
       if (!parsed) {
         return Error(Message({name, ": not a whole number in the 32-bit range: '", *value, "'"}), command);
