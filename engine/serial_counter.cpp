@@ -8,7 +8,7 @@
 namespace corvane {
 namespace {
 
-constexpr char kDigits[] = "0123456789ABCDEF";
+constexpr const char* kDigits = SerialCounter::kDigitChars;
 
 // Digit value of an upper-case digit of the radix, or -1.
 template <int Radix>
@@ -21,15 +21,6 @@ constexpr std::array<std::int8_t, 256> MakeDigitValues() {
 template <int Radix>
 constexpr auto kValues = MakeDigitValues<Radix>();
 
-// What digit d adds to the Luhn sum at a 0-based index: the digit itself at
-// even indexes (odd positions), the digit sum of its double at odd ones.
-template <int Radix>
-constexpr int Contribution(std::size_t index, int digit) {
-  if (index % 2 == 0) return digit;
-  const int doubled = 2 * digit;
-  return doubled < Radix ? doubled : doubled - (Radix - 1);
-}
-
 template <int Radix>
 int DigitAt(const std::string& text, std::size_t i) {
   return kValues<Radix>[static_cast<unsigned char>(text[i])];
@@ -38,14 +29,13 @@ int DigitAt(const std::string& text, std::size_t i) {
 }  // namespace
 
 SerialCounter::SerialCounter(std::string_view start, SerialMode mode, std::int32_t step)
-    : mode_(mode), radix_(RadixOf(mode)), step_(step) {
+    : mode_(mode), luhn_(&LuhnTableOf(mode)), radix_(RadixOf(mode)), step_(step) {
   auto magnitude = static_cast<std::uint64_t>(step < 0 ? -static_cast<std::int64_t>(step) : step);
   while (magnitude != 0) {
     step_digits_[step_length_++] = static_cast<std::uint8_t>(magnitude % static_cast<std::uint64_t>(radix_));
     magnitude /= static_cast<std::uint64_t>(radix_);
   }
   digit_value_ = radix_ == 10 ? kValues<10> : kValues<16>;
-  for (int r = 0; r < radix_; ++r) check_of_sum_[r] = static_cast<std::uint8_t>(r == 0 ? 0 : radix_ - r);
   Reset(std::string(start));
 }
 
@@ -59,12 +49,12 @@ void SerialCounter::Reset(std::string body) {
     if (d < 0) {
       digits_only_ = false;
     } else {
-      sum_ += radix_ == 10 ? Contribution<10>(i, d) : Contribution<16>(i, d);
+      sum_ += Part(i, d);
     }
   }
   entry_.reserve(std::max(body_size_ + 1, kCopyWidth));
   if (digits_only_) {
-    radix_ == 10 ? WriteCheckChar<10>() : WriteCheckChar<16>();
+    WriteCheckChar();
   } else {
     entry_ += ComputeCheckChar(entry_, mode_);
   }
@@ -85,7 +75,7 @@ void SerialCounter::PrepareLastDigitStep() {
     contributions_for_ = body_size_;
     for (int d = 0; d < radix_; ++d) {
       last_contribution_[static_cast<std::size_t>(d)] =
-          radix_ == 10 ? Contribution<10>(last, d) : Contribution<16>(last, d);
+          Part(last, d);
     }
     // The check character for each sum of the rest modulo the radix and
     // each last digit, whose part is below the radix.
@@ -94,7 +84,7 @@ void SerialCounter::PrepareLastDigitStep() {
         int r = base + last_contribution_[static_cast<std::size_t>(d)];
         if (r >= radix_) r -= radix_;
         check_table_[static_cast<std::size_t>(base)][static_cast<std::size_t>(d)] =
-            kDigitChars[check_of_sum_[static_cast<std::size_t>(r)]];
+            CheckCharOfSum(static_cast<std::uint64_t>(r), mode_);
       }
     }
   }
@@ -104,11 +94,9 @@ void SerialCounter::PrepareLastDigitStep() {
   check_for_digit_ = check_table_[radix_ == 16 ? u % 16 : u % 10].data();
 }
 
-template <int Radix>
 void SerialCounter::WriteCheckChar() {
   if (body_size_ < kMinimumBodyLength) return;
-  const auto r = static_cast<int>(static_cast<std::uint64_t>(sum_) % Radix);
-  const char check = kDigits[r == 0 ? 0 : Radix - r];
+  const char check = CheckCharOfSum(static_cast<std::uint64_t>(sum_), mode_);
   if (entry_.size() == body_size_) {
     entry_.push_back(check);
   } else {
@@ -120,7 +108,7 @@ void SerialCounter::Sync() const {
   if (last_digit_step_ == 0) return;
   sum_ = base_sum_ + last_contribution_[static_cast<std::size_t>(last_digit_)];
   entry_[body_size_ - 1] = kDigitChars[last_digit_];
-  if (has_check_) entry_[body_size_] = CheckOfSum(sum_);
+  if (has_check_) entry_[body_size_] = CheckCharOfSum(static_cast<std::uint64_t>(sum_), mode_);
 }
 
 void SerialCounter::AdvanceSlowly() {
@@ -151,7 +139,7 @@ void SerialCounter::AddInPlace() {
     carry = new_digit >= Radix;
     if (carry) new_digit -= Radix;
     if (new_digit != old_digit) {
-      sum_ += Contribution<Radix>(i, new_digit) - Contribution<Radix>(i, old_digit);
+      sum_ += Part(i, new_digit) - Part(i, old_digit);
       digits[i] = kDigits[new_digit];
     }
   }
@@ -171,7 +159,7 @@ void SerialCounter::AddInPlace() {
     return;
   }
   // In radix 16 the digits beyond the text are cut off (modulo 16^length).
-  WriteCheckChar<Radix>();
+  WriteCheckChar();
 }
 
 template <int Radix>
@@ -194,7 +182,7 @@ void SerialCounter::SubtractInPlace() {
     borrow = new_digit < 0;
     if (borrow) new_digit += Radix;
     if (new_digit != old_digit) {
-      sum_ += Contribution<Radix>(i, new_digit) - Contribution<Radix>(i, old_digit);
+      sum_ += Part(i, new_digit) - Part(i, old_digit);
       digits[i] = kDigits[new_digit];
     }
   }
@@ -212,7 +200,7 @@ void SerialCounter::SubtractInPlace() {
       return;
     }
   }
-  WriteCheckChar<Radix>();
+  WriteCheckChar();
 }
 
 }  // namespace corvane

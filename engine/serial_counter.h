@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "check_char.h"
 #include "serial_mode.h"
 
 namespace corvane {
@@ -103,9 +104,9 @@ class SerialCounter {
 
  private:
 
-  char CheckOfSum(std::int64_t sum) const {
-    const auto u = static_cast<std::uint64_t>(sum);
-    return kDigitChars[check_of_sum_[radix_ == 16 ? u % 16 : u % 10]];
+  // What digit d adds to the Luhn sum at a 0-based index.
+  int Part(std::size_t index, int digit) const {
+    return (*luhn_)[index & 1][static_cast<unsigned char>(kDigitChars[digit])];
   }
   void Sync() const;             // writes the last digit and check into the entry
   void PrepareLastDigitStep();   // the tables of the in-place step
@@ -115,10 +116,10 @@ class SerialCounter {
   void AddInPlace();
   template <int Radix>
   void SubtractInPlace();
-  template <int Radix>
   void WriteCheckChar();
 
   SerialMode mode_;
+  const LuhnTable* luhn_;  // the mode's check-character rule
   int radix_;
   std::int32_t step_;
   std::array<std::uint8_t, 40> step_digits_{};  // |step| in the radix, last digit first
@@ -140,7 +141,6 @@ class SerialCounter {
   std::array<std::array<char, 16>, 16> check_table_{};  // [rest of the sum mod radix][last digit]
   std::array<std::int8_t, 256> digit_value_{};   // upper-case digit values, -1 elsewhere
   std::array<int, 16> last_contribution_{};      // what each digit adds at the last position
-  std::array<std::uint8_t, 16> check_of_sum_{};  // check digit for each sum modulo the radix
 };
 
 }  // namespace corvane
