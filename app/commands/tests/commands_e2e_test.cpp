@@ -46,8 +46,7 @@ class Commands : public ::testing::Test {
 
   // Clicks a command button and waits for its file dialog.
   HWND Click(Control button) {
-    ClickControl(Field(button));
-    HWND dialog = WaitForFileDialog(app.pid());
+    HWND dialog = ClickForFileDialog(app.pid(), Field(button));
     EXPECT_NE(dialog, nullptr) << "no file dialog";
     return dialog;
   }

@@ -31,8 +31,7 @@ TEST(DiskFull, WriteFailureIsReportedNotDone) {
   SetField(app, Control::起始数据编辑框, "35145805000001");
   SetField(app, Control::数量编辑框, "100000");  // 1.7 MB for a 256 KiB disk
   const std::string out = folder + "\\full.txt";
-  ClickControl(app.Control(Control::TMEI按钮));
-  HWND dialog = WaitForFileDialog(app.pid());
+  HWND dialog = ClickForFileDialog(app.pid(), app.Control(Control::TMEI按钮));
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(EnterFileName(dialog, out));
 
@@ -80,8 +79,7 @@ TEST(DiskFull, CompletingAFileInPlacePutsItsBytesBackWhenTheDiskFills) {
   ASSERT_NO_FATAL_FAILURE(FillDisk(filler, 2048));
 
   App app;
-  ClickControl(app.Control(Control::TMEI按钮2));
-  HWND open = WaitForFileDialog(app.pid());
+  HWND open = ClickForFileDialog(app.pid(), app.Control(Control::TMEI按钮2));
   ASSERT_NE(open, nullptr);
   ASSERT_TRUE(EnterFileName(open, in));
   HWND save = NextFileDialog(app.pid(), open);

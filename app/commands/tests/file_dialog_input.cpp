@@ -73,6 +73,15 @@ void AcceptProposal(HWND dialog) {
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 }
 
+HWND ClickForFileDialog(DWORD pid, HWND button) {
+  HWND dialog = nullptr;
+  for (int attempt = 0; attempt < 3 && dialog == nullptr; ++attempt) {
+    ClickControl(button);
+    dialog = WaitForFileDialog(pid, 20'000);
+  }
+  return dialog;
+}
+
 HWND NextFileDialog(DWORD pid, HWND previous) {
   if (!WaitUntil([&] { return !IsWindow(previous) || !IsWindowVisible(previous); })) return nullptr;
   return WaitForFileDialog(pid);

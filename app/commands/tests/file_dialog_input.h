@@ -25,6 +25,11 @@ bool EnterFileName(HWND dialog, std::string_view path);
 // Presses the dialog's OK button, taking the file name it proposes.
 void AcceptProposal(HWND dialog);
 
+// Clicks `button` of process `pid` and waits for the file dialog it opens.
+// Under Wine a click now and then gets lost, so it clicks again when no
+// dialog came; a click while the dialog is up goes to a disabled window.
+HWND ClickForFileDialog(DWORD pid, HWND button);
+
 // The file dialog of process `pid` that follows `previous` once that one
 // has gone.
 HWND NextFileDialog(DWORD pid, HWND previous);
