@@ -45,14 +45,14 @@ struct SequenceStream::State {
     std::size_t room = Room();
     for (;;) {
       if (left == 0 && n != 0 && c == 1 && view.step != 0 && !whole_lines && view.size <= SerialCounter::kCopyWidth) {
-        // A run of single entries whose bodies differ only in the last
-        // digit: as many as the digit can move without a carry, fit in the
+        // A run of single entries whose bodies differ only in the last two
+        // digits: as many as the pair can move without a carry, fit in the
         // buffer and the budget allow, written in a tight loop.
         const int s = view.step;
-        int d = cursor.digit;
+        int d = cursor.pair;
         const std::size_t per = view.size + 3;
         const auto used_now = static_cast<std::size_t>(p - base);
-        std::int64_t run = s > 0 ? (view.radix - 1 - d) / s : d / -s;
+        std::int64_t run = s > 0 ? (view.high - 1 - d) / s : (d - view.low) / -s;
         run = std::min(run, last - n);
         run = std::min(run, static_cast<std::int64_t>((end - p - static_cast<std::ptrdiff_t>(SerialCounter::kCopyWidth)) /
                                                       static_cast<std::ptrdiff_t>(per)));
@@ -70,13 +70,13 @@ struct SequenceStream::State {
               col = 0;
             }
           }
-          cursor.digit = d;
+          cursor.pair = d;
           if (n == last || static_cast<std::size_t>(p - base) >= limit) break;
           continue;
         }
       }
       if (left == 0) {
-        if (n != 0 && !view.StepLastDigit(cursor)) {
+        if (n != 0 && !view.StepPair(cursor)) {
           counter.set_cursor(cursor);
           counter.Advance();
           cursor = counter.cursor();

@@ -1,6 +1,7 @@
 #include "serial_counter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "advance.h"
 #include "check_char.h"
@@ -20,6 +21,20 @@ constexpr std::array<std::int8_t, 256> MakeDigitValues() {
 }
 template <int Radix>
 constexpr auto kValues = MakeDigitValues<Radix>();
+
+// The two digit characters of every value below Radix², high digit first:
+// "00", "01", ... for each value v at [2v] and [2v + 1].
+template <int Radix>
+constexpr std::array<char, 2 * Radix * Radix> MakePairChars() {
+  std::array<char, 2 * Radix * Radix> chars{};
+  for (int v = 0; v < Radix * Radix; ++v) {
+    chars[static_cast<std::size_t>(2 * v)] = kDigits[v / Radix];
+    chars[static_cast<std::size_t>(2 * v + 1)] = kDigits[v % Radix];
+  }
+  return chars;
+}
+template <int Radix>
+constexpr auto kPairChars = MakePairChars<Radix>();
 
 template <int Radix>
 int DigitAt(const std::string& text, std::size_t i) {
@@ -60,38 +75,51 @@ void SerialCounter::Reset(std::string body) {
   }
   has_check_ = entry_.size() > body_size_;
 
-  PrepareLastDigitStep();
+  PreparePairStep();
 }
 
-// A step of one digit, in place on the last digit, while no carry or
-// borrow leaves it (a borrow in radix 16 may shorten the text, and the slow
-// path handles that).
-void SerialCounter::PrepareLastDigitStep() {
-  last_digit_step_ = 0;
-  if (!digits_only_ || step_ == 0 || step_ <= -radix_ || step_ >= radix_) return;
-  last_digit_step_ = step_;
-  const std::size_t last = body_size_ - 1;
-  if (contributions_for_ != body_size_) {  // they depend on the last position only
-    contributions_for_ = body_size_;
-    for (int d = 0; d < radix_; ++d) {
-      last_contribution_[static_cast<std::size_t>(d)] =
-          Part(last, d);
-    }
-    // The check character for each sum of the rest modulo the radix and
-    // each last digit, whose part is below the radix.
-    for (int base = 0; base < radix_; ++base) {
-      for (int d = 0; d < radix_; ++d) {
-        int r = base + last_contribution_[static_cast<std::size_t>(d)];
-        if (r >= radix_) r -= radix_;
-        check_table_[static_cast<std::size_t>(base)][static_cast<std::size_t>(d)] =
-            CheckCharOfSum(static_cast<std::uint64_t>(r), mode_);
-      }
+// A step of less than radix², in place on the last two digits, while no
+// carry or borrow leaves them.
+void SerialCounter::PreparePairStep() {
+  pair_step_ = 0;
+  const int pairs = radix_ * radix_;
+  if (!digits_only_ || body_size_ < 2 || step_ == 0 || step_ <= -pairs || step_ >= pairs) return;
+  if (table_for_ != body_size_) BuildCheckTable();
+  pair_step_ = step_;
+  pair_ = digit_value_[static_cast<unsigned char>(entry_[body_size_ - 2])] * radix_ +
+          digit_value_[static_cast<unsigned char>(entry_[body_size_ - 1])];
+  base_sum_ = sum_ - PairPart(pair_);
+  pair_low_ = 0;
+  pair_high_ = pairs;
+  // In radix 16 a number that loses its leading digit is written shorter:
+  // "10" - 1 is "F". When every digit before the pair is 0, which is when
+  // their part of the sum is 0, the pair must not drop below 0x10 in place.
+  if (radix_ == 16 && step_ < 0 && base_sum_ == 0 && pair_ >= 16) pair_low_ = 16;
+  const auto rest = static_cast<std::uint64_t>(base_sum_) % static_cast<std::uint64_t>(radix_);
+  check_for_pair_ = check_table_[rest].data();
+  pair_chars_ = radix_ == 10 ? kPairChars<10>.data() : kPairChars<16>.data();
+}
+
+// The check character of each rest of the sum and each pair, from those of
+// each rest and last digit: the digit before the last one only moves the
+// rest along.
+void SerialCounter::BuildCheckTable() {
+  table_for_ = body_size_;
+  const auto r = static_cast<std::size_t>(radix_);
+  std::array<std::array<char, 16>, 16> for_last_digit{};  // [rest][last digit]
+  for (std::size_t rest = 0; rest < r; ++rest) {
+    for (std::size_t d = 0; d < r; ++d) {
+      const std::size_t sum = rest + static_cast<std::size_t>(Part(body_size_ - 1, static_cast<int>(d)));
+      for_last_digit[rest][d] = CheckCharOfSum(sum, mode_);
     }
   }
-  last_digit_ = digit_value_[static_cast<unsigned char>(entry_[last])];
-  base_sum_ = sum_ - last_contribution_[static_cast<std::size_t>(last_digit_)];
-  const auto u = static_cast<std::uint64_t>(base_sum_);
-  check_for_digit_ = check_table_[radix_ == 16 ? u % 16 : u % 10].data();
+  for (std::size_t rest = 0; rest < r; ++rest) {
+    for (std::size_t d1 = 0; d1 < r; ++d1) {
+      std::size_t moved = rest + static_cast<std::size_t>(Part(body_size_ - 2, static_cast<int>(d1)));
+      if (moved >= r) moved -= r;
+      std::memcpy(&check_table_[rest][d1 * r], for_last_digit[moved].data(), r);
+    }
+  }
 }
 
 void SerialCounter::WriteCheckChar() {
@@ -105,10 +133,10 @@ void SerialCounter::WriteCheckChar() {
 }
 
 void SerialCounter::Sync() const {
-  if (last_digit_step_ == 0) return;
-  sum_ = base_sum_ + last_contribution_[static_cast<std::size_t>(last_digit_)];
-  entry_[body_size_ - 1] = kDigitChars[last_digit_];
-  if (has_check_) entry_[body_size_] = CheckCharOfSum(static_cast<std::uint64_t>(sum_), mode_);
+  if (pair_step_ == 0) return;
+  sum_ = base_sum_ + PairPart(pair_);
+  std::memcpy(&entry_[body_size_ - 2], pair_chars_ + 2 * pair_, 2);
+  if (has_check_) entry_[body_size_] = check_for_pair_[pair_];
 }
 
 void SerialCounter::AdvanceSlowly() {
@@ -119,7 +147,7 @@ void SerialCounter::AdvanceSlowly() {
     } else {
       step_ >= 0 ? AddInPlace<16>() : SubtractInPlace<16>();
     }
-    PrepareLastDigitStep();
+    PreparePairStep();
     return;
   }
   Reset(AdvanceSerial(body(), radix_, step_));

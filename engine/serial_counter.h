@@ -29,14 +29,14 @@ class SerialCounter {
   std::string_view body() const { return entry().substr(0, body_size_); }
   std::size_t entry_size() const { return entry_.size(); }
 
-  // The state of the in-place step of the last digit, which a caller may
-  // keep in registers over a run of entries (see StepLastDigit).
+  // The state of the in-place step of the last two digits, which a caller
+  // may keep in registers over a run of entries (see StepPair).
   struct Cursor {
-    int digit;  // value of the last digit of the body
+    int pair;  // value of the last two digits of the body: radix × d1 + d0
   };
-  Cursor cursor() const { return {last_digit_}; }
+  Cursor cursor() const { return {pair_}; }
   void set_cursor(const Cursor& c) {
-    if (last_digit_step_ != 0) last_digit_ = c.digit;
+    if (pair_step_ != 0) pair_ = c.pair;
   }
 
   // What a writing loop needs of the counter, copied out so that the loop
@@ -48,20 +48,22 @@ class SerialCounter {
     std::size_t size;      // bytes of the entry
     std::size_t body;      // bytes of the body
     bool has_check;
-    int step;              // the in-place step of the last digit, 0 for none
-    int radix;
-    const char* check_for_digit;  // the check character for each last digit
+    int step;              // the in-place step of the last two digits, 0 for none
+    int low;               // the in-place step keeps low <= pair < high
+    int high;
+    const char* pair_chars;     // the two digit characters of each pair value
+    const char* check_for_pair;  // the check character of each pair value
 
-    // The common case of an advance: a step of one digit that carries
-    // nowhere changes only the last digit and the check character, and
+    // The common case of an advance: a step that carries nowhere beyond
+    // the last two digits changes only those and the check character, and
     // only in the cursor. Returns false, leaving the cursor alone, when it
     // does not apply. With the rest of the body fixed, the check character
-    // is a function of the last digit, looked up when the entry is written.
-    bool StepLastDigit(Cursor& c) const {
+    // is a function of the pair, looked up when the entry is written.
+    bool StepPair(Cursor& c) const {
       if (step == 0) return false;
-      const int new_digit = c.digit + step;
-      if (new_digit < 0 || new_digit >= radix) return false;
-      c.digit = new_digit;
+      const int next = c.pair + step;
+      if (next < low || next >= high) return false;
+      c.pair = next;
       return true;
     }
 
@@ -77,16 +79,16 @@ class SerialCounter {
         std::memcpy(p, data, size);
       }
       if (step != 0) {
-        p[body - 1] = kDigitChars[c.digit];
-        if (has_check) p[body] = check_for_digit[c.digit];
+        std::memcpy(p + body - 2, pair_chars + 2 * c.pair, 2);
+        if (has_check) p[body] = check_for_pair[c.pair];
       }
       return p + size;
     }
   };
 
   View view() const {
-    return {entry_.data(), entry_.size(), body_size_, has_check_, last_digit_step_, radix_,
-            check_for_digit_};
+    return {entry_.data(), entry_.size(), body_size_, has_check_, pair_step_, pair_low_, pair_high_,
+            pair_chars_, check_for_pair_};
   }
 
   static constexpr std::size_t kCopyWidth = 32;
@@ -95,7 +97,7 @@ class SerialCounter {
   // Moves to the body that AdvanceSerial gives for the current one.
   void Advance() {
     Cursor c = cursor();
-    if (view().StepLastDigit(c)) {
+    if (view().StepPair(c)) {
       set_cursor(c);
     } else {
       AdvanceSlowly();
@@ -103,13 +105,19 @@ class SerialCounter {
   }
 
  private:
+  static constexpr int kMaxPairs = 256;  // 16 × 16
 
   // What digit d adds to the Luhn sum at a 0-based index.
   int Part(std::size_t index, int digit) const {
     return (*luhn_)[index & 1][static_cast<unsigned char>(kDigitChars[digit])];
   }
-  void Sync() const;             // writes the last digit and check into the entry
-  void PrepareLastDigitStep();   // the tables of the in-place step
+  // What the last two digits add to the Luhn sum for a pair value.
+  int PairPart(int pair) const {
+    return Part(body_size_ - 2, pair / radix_) + Part(body_size_ - 1, pair % radix_);
+  }
+  void Sync() const;             // writes the pair and check into the entry
+  void PreparePairStep();        // the tables and bounds of the in-place step
+  void BuildCheckTable();        // check_table_ for the current body size
   void AdvanceSlowly();
   void Reset(std::string body);  // takes the body as it is and rescans it
   template <int Radix>
@@ -124,23 +132,28 @@ class SerialCounter {
   std::int32_t step_;
   std::array<std::uint8_t, 40> step_digits_{};  // |step| in the radix, last digit first
   std::size_t step_length_ = 0;
-  mutable std::string entry_;  // body and check; see last_digit_
+  mutable std::string entry_;  // body and check; see pair_
   std::size_t body_size_ = 0;
   bool digits_only_ = false;  // body holds only the mode's upper-case digits
   mutable std::int64_t sum_ = 0;  // Luhn sum of the body while digits_only_
   bool has_check_ = false;    // the entry ends with a check character
-  // The in-place step of the last digit: step_ when it is a single digit of
-  // the radix (either sign) and the body is digits only, otherwise 0. While
-  // it is not 0, last_digit_ is the truth about the entry's last digit and
-  // check character, and the entry's buffer and sum_ may be behind on it.
-  int last_digit_step_ = 0;
-  int last_digit_ = 0;
-  std::int64_t base_sum_ = 0;                    // sum_ without the last digit's part
-  std::size_t contributions_for_ = 0;            // body size that last_contribution_ is for
-  const char* check_for_digit_ = nullptr;        // the row of check_table_ in force
-  std::array<std::array<char, 16>, 16> check_table_{};  // [rest of the sum mod radix][last digit]
-  std::array<std::int8_t, 256> digit_value_{};   // upper-case digit values, -1 elsewhere
-  std::array<int, 16> last_contribution_{};      // what each digit adds at the last position
+  // The in-place step of the last two digits: step_ when it moves by less
+  // than radix² (either sign) and the body is two or more digits only,
+  // otherwise 0. While it is not 0, pair_ is the truth about the entry's
+  // last two digits and check character, and the entry's buffer and sum_
+  // may be behind on it.
+  int pair_step_ = 0;
+  int pair_ = 0;
+  int pair_low_ = 0;
+  int pair_high_ = 0;
+  std::int64_t base_sum_ = 0;              // sum_ without the pair's part
+  std::size_t table_for_ = 0;              // body size that check_table_ is for
+  const char* pair_chars_ = nullptr;       // digit pairs of the radix
+  const char* check_for_pair_ = nullptr;   // the row of check_table_ in force
+  // The check character for each sum of the rest of the body modulo the
+  // radix and each pair value.
+  std::array<std::array<char, kMaxPairs>, 16> check_table_{};
+  std::array<std::int8_t, 256> digit_value_{};  // upper-case digit values, -1 elsewhere
 };
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 #include "advance.h"
 #include "sequence.h"
@@ -97,6 +98,70 @@ TEST(DifferentialTest, LongRunsAcrossManyCarries) {
            GenerateRequest{"9", SerialMode::Imei, 997, 1, 2, 3000},
        }) {
     EXPECT_EQ(GenerateText(r), DefinitionalFile(r)) << "start '" << r.start << "', step " << r.step;
+  }
+}
+
+// The file as small chunks joined, and as NextLine lines with their CR LF.
+std::string ChunkedFile(const GenerateRequest& r, std::size_t budget) {
+  SequenceStream stream(r);
+  std::string file;
+  std::string chunk;
+  while (stream.NextChunk(chunk, budget)) {
+    file += chunk;
+    chunk.clear();
+  }
+  return file;
+}
+std::string LineByLineFile(const GenerateRequest& r) {
+  SequenceStream stream(r);
+  std::string file;
+  std::string line;
+  while (stream.NextLine(line)) file += line + "\r\n";
+  return file;
+}
+
+TEST(DifferentialTest, StepsWithinAndAcrossTheLastTwoDigits) {
+  // Starts next to the edges of the last two digits: wraps at 99 -> 100
+  // and FF -> 100, bodies of 1 to 3 digits, 13 (no check character), 14 and
+  // 15, and radix-16 bodies whose digits before the last two are all zero,
+  // which are written shorter when the pair drops below 0x10.
+  const std::pair<const char*, SerialMode> kStarts[] = {
+      {"7", SerialMode::Imei},
+      {"95", SerialMode::Imei},
+      {"10", SerialMode::Imei},
+      {"990", SerialMode::Imei},
+      {"3514580500009", SerialMode::Imei},
+      {"35145805000090", SerialMode::Imei},
+      {"00000000000105", SerialMode::Imei},
+      {"351458050000995", SerialMode::Imei},
+      {"E", SerialMode::Meid},
+      {"12", SerialMode::Meid},
+      {"F0", SerialMode::Meid},
+      {"1A3", SerialMode::Meid},
+      {"A000000000232", SerialMode::Meid},
+      {"A00000000023F0", SerialMode::Meid},
+      {"000000000000A3", SerialMode::Meid},
+      {"00000000000012", SerialMode::Meid},
+      {"00000000000110", SerialMode::Meid},
+      {"0A0000000FFF03", SerialMode::Meid},
+      {"0A0000000002FF0", SerialMode::Meid},
+  };
+  const std::int32_t kSteps[] = {1, -1, 7, -7, 10, -10, 16, -16, 99, -99, 100, -100, 255, -255, 256, -256};
+  const std::pair<std::int32_t, std::int32_t> kLayouts[] = {{1, 1}, {3, 1}, {1, 4}, {2, 3}};  // copies, columns
+  for (const auto& [start, mode] : kStarts) {
+    for (const std::int32_t step : kSteps) {
+      for (const auto& [copies, columns] : kLayouts) {
+        const GenerateRequest r{start, mode, step, copies, columns, 700};
+        const std::string expected = DefinitionalFile(r);
+        const auto what = [&] {
+          return "start '" + r.start + "', step " + std::to_string(step) + ", copies " + std::to_string(copies) +
+                 ", columns " + std::to_string(columns);
+        };
+        ASSERT_EQ(GenerateText(r), expected) << what();
+        ASSERT_EQ(ChunkedFile(r, 37), expected) << what() << ", chunks of 37 bytes";
+        ASSERT_EQ(LineByLineFile(r), expected) << what() << ", line by line";
+      }
+    }
   }
 }
 
