@@ -39,6 +39,34 @@ void BM_Generate(benchmark::State& state, corvane::SerialMode mode) {
 BENCHMARK_CAPTURE(BM_Generate, Imei, corvane::SerialMode::Imei)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Generate, Meid, corvane::SerialMode::Meid)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// Other shapes of request: steps down, steps too large for the last two
+// digits, and copies, each generating 10,000,000 entries in 1 MiB chunks.
+void BM_GenerateShape(benchmark::State& state, corvane::GenerateRequest request) {
+  request.quantity = kEntries;
+  std::string chunk;
+  chunk.reserve(2 << 20);
+  for (auto _ : state) {
+    corvane::SequenceStream stream(request);
+    while (stream.NextChunk(chunk)) {
+      benchmark::DoNotOptimize(chunk.data());
+      chunk.clear();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK_CAPTURE(BM_GenerateShape, ImeiDown, corvane::GenerateRequest{"35145805000001", corvane::SerialMode::Imei, -1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateShape, ImeiStep7, corvane::GenerateRequest{"35145805000001", corvane::SerialMode::Imei, 7})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateShape, ImeiStep1000,
+                  corvane::GenerateRequest{"35145805000001", corvane::SerialMode::Imei, 1000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateShape, ImeiCopies3,
+                  corvane::GenerateRequest{"35145805000001", corvane::SerialMode::Imei, 1, 3})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateShape, MeidDown, corvane::GenerateRequest{"A0000000002329", corvane::SerialMode::Meid, -1})
+    ->Unit(benchmark::kMillisecond);
+
 // The same bytes copied in 1 MiB pieces: the speed the generator aims at.
 void BM_CopySameBytes(benchmark::State& state) {
   const std::string file = corvane::GenerateText(Request(corvane::SerialMode::Imei, 1));

@@ -124,7 +124,8 @@ TEST(DifferentialTest, StepsWithinAndAcrossTheLastTwoDigits) {
   // Starts next to the edges of the last two digits: wraps at 99 -> 100
   // and FF -> 100, bodies of 1 to 3 digits, 13 (no check character), 14 and
   // 15, and radix-16 bodies whose digits before the last two are all zero,
-  // which are written shorter when the pair drops below 0x10.
+  // which are written shorter when the pair drops below 0x10; and bodies
+  // longer than the fixed-size copy of an entry.
   const std::pair<const char*, SerialMode> kStarts[] = {
       {"7", SerialMode::Imei},
       {"95", SerialMode::Imei},
@@ -134,6 +135,7 @@ TEST(DifferentialTest, StepsWithinAndAcrossTheLastTwoDigits) {
       {"35145805000090", SerialMode::Imei},
       {"00000000000105", SerialMode::Imei},
       {"351458050000995", SerialMode::Imei},
+      {"1234567890123456789012345678901234567895", SerialMode::Imei},  // longer than a fixed-size copy
       {"E", SerialMode::Meid},
       {"12", SerialMode::Meid},
       {"F0", SerialMode::Meid},
@@ -145,6 +147,7 @@ TEST(DifferentialTest, StepsWithinAndAcrossTheLastTwoDigits) {
       {"00000000000110", SerialMode::Meid},
       {"0A0000000FFF03", SerialMode::Meid},
       {"0A0000000002FF0", SerialMode::Meid},
+      {"00000000000000000000000000000000012", SerialMode::Meid},
   };
   const std::int32_t kSteps[] = {1, -1, 7, -7, 10, -10, 16, -16, 99, -99, 100, -100, 255, -255, 256, -256};
   const std::pair<std::int32_t, std::int32_t> kLayouts[] = {{1, 1}, {3, 1}, {1, 4}, {2, 3}};  // copies, columns
