@@ -1,5 +1,7 @@
 #include "completion.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "check_char.h"
@@ -22,27 +24,6 @@ std::size_t FindSeparator(std::string_view content, std::size_t from) {
     from = at + 1;
   }
   return std::string_view::npos;
-}
-
-// True when cleaning leaves the line as it is: no space, no zero byte and
-// no byte of 80 or more (which could start a full-width space). Eight bytes
-// at a time: a word has a zero byte when (w - 0x01..) & ~w & 0x80.. is set.
-bool IsPlain(std::string_view line) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  constexpr std::uint64_t kSpaces = 0x2020202020202020u;
-  std::size_t i = 0;
-  for (; i + 8 <= line.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, line.data() + i, 8);
-    const std::uint64_t s = w ^ kSpaces;
-    if ((w & kHighs) != 0 || ((w - kOnes) & ~w & kHighs) != 0 || ((s - kOnes) & ~s & kHighs) != 0) return false;
-  }
-  for (; i < line.size(); ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c == ' ' || c == 0 || c >= 0x80) return false;
-  }
-  return true;
 }
 
 std::uint64_t LuhnSum(std::string_view text, const LuhnTable& table) {
@@ -94,6 +75,73 @@ void AppendCleaned(std::string_view line, std::string& out) {
   }
 }
 
+
+// Bytes that end the single pass over a plain line: a CR (which may start
+// a separator), and the bytes that cleaning may remove or that start a
+// double-byte character (space, zero, 80 and above).
+constexpr std::array<bool, 256> kStops = [] {
+  std::array<bool, 256> stops{};
+  stops['\r'] = stops[' '] = stops['\0'] = true;
+  for (int c = 0x80; c < 0x100; ++c) stops[static_cast<std::size_t>(c)] = true;
+  return stops;
+}();
+
+// Writes the end of a completed line of `length` bytes whose Luhn sum is
+// `sum`: the check character, if the line is long enough, and CR LF.
+char* EndCompletedLine(char* p, std::size_t length, std::uint64_t sum, SerialMode mode) {
+  if (length >= kMinimumBodyLength) *p++ = CheckCharOfSum(sum, mode);
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+// Completes the line that starts at `in` in one pass when it needs no
+// cleaning: copies it to `p`, adds up its Luhn sum on the way and ends it.
+// Returns where the next line starts (`end` after the last one), or nullptr,
+// with `p` unchanged, for a line that must be cleaned first.
+const char* CompletePlainLine(const char* in, const char* end, const LuhnTable& table, SerialMode mode, char*& p) {
+  const char* q = in;
+  char* w = p;
+  std::uint64_t sum = 0;
+  for (;;) {
+    // Two bytes at a time, at the positions that they have in the line.
+    const auto& first = table[static_cast<std::size_t>(q - in) & 1];
+    const auto& second = table[(static_cast<std::size_t>(q - in) & 1) ^ 1];
+    while (end - q >= 2) {
+      const auto a = static_cast<unsigned char>(q[0]);
+      const auto b = static_cast<unsigned char>(q[1]);
+      if (kStops[a] || kStops[b]) break;
+      sum += first[a] + second[b];
+      w[0] = q[0];
+      w[1] = q[1];
+      q += 2;
+      w += 2;
+    }
+    if (q == end) break;
+    const auto c = static_cast<unsigned char>(*q);
+    if (c == '\r') {
+      if (end - q >= 2 && q[1] == '\n') break;  // the separator
+      // A lone CR belongs to the line.
+    } else if (kStops[c]) {
+      return nullptr;
+    }
+    sum += table[static_cast<std::size_t>(q - in) & 1][c];
+    *w++ = *q++;
+  }
+  p = EndCompletedLine(w, static_cast<std::size_t>(q - in), sum, mode);
+  return q == end ? end : q + kSeparator.size();
+}
+
+// Completes the line that starts at `in` after cleaning it.
+const char* CompleteLineCleaned(const char* in, const char* end, const LuhnTable& table, SerialMode mode, char*& p) {
+  const std::string_view rest(in, static_cast<std::size_t>(end - in));
+  const std::size_t separator = FindSeparator(rest, 0);
+  const std::string cleaned = CleanLine(rest.substr(0, separator));
+  std::memcpy(p, cleaned.data(), cleaned.size());
+  p = EndCompletedLine(p + cleaned.size(), cleaned.size(), LuhnSum(cleaned, table), mode);
+  return separator == std::string_view::npos ? end : in + separator + kSeparator.size();
+}
+
 }  // namespace
 
 std::string CleanLine(std::string_view line) {
@@ -115,27 +163,20 @@ std::vector<std::string> CompleteLines(std::string_view content, SerialMode mode
 
 void AppendCompletedFile(std::string_view content, SerialMode mode, std::string& out) {
   const LuhnTable& table = LuhnTableOf(mode);
-  std::size_t used = out.size();
-  // Room for the content, its line ends and a check character per line;
-  // grown below when a file of many short lines needs more.
-  GrowForWriting(out, used + content.size() + content.size() / 4 + 64);
-  ForEachInputLine(content, [&](std::string_view line) {
-    if (used + line.size() + 3 > out.size()) GrowForWriting(out, 2 * out.size() + line.size() + 3);
-    char* p = out.data() + used;
-    // A plain line is copied as it is; a line with a space, a double-byte
-    // character or a zero byte is cleaned first.
-    std::string cleaned;
-    const std::string_view body = IsPlain(line) ? line : std::string_view(cleaned = CleanLine(line));
-    std::memcpy(p, body.data(), body.size());
-    p += body.size();
-    const std::size_t length = body.size();
-    const std::uint64_t sum = LuhnSum(body, table);
-    if (length >= kMinimumBodyLength) *p++ = CheckCharOfSum(sum, mode);
-    *p++ = '\r';
-    *p++ = '\n';
-    used = static_cast<std::size_t>(p - out.data());
-  });
-  out.resize(used);
+  const std::size_t used = out.size();
+  // Every line grows by at most its check character and, the last one, its
+  // CR LF; a content of n bytes has at most n / 2 + 1 lines. So the output
+  // fits in 3n / 2 + 3 bytes more, and no line has to check for room.
+  GrowForWriting(out, used + content.size() + content.size() / 2 + 4);
+  const char* in = content.data();
+  const char* const end = in + content.size();
+  char* p = out.data() + used;
+  do {  // an empty content still has one (empty) line
+    const char* next = CompletePlainLine(in, end, table, mode, p);
+    if (next == nullptr) next = CompleteLineCleaned(in, end, table, mode, p);
+    in = next;
+  } while (in != end);
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace corvane
