@@ -7,13 +7,14 @@
 namespace corvane::cli {
 
 int RunCheck(const Invocation& invocation, Progress& progress) {
-  const InputContent input = ReadWholeInput(invocation.input);
+  InputFile file = InputFile::Open(invocation.input);
+  const ByteBuffer input = ReadAll(file);
   OutputFile output = OutputFile::Create(kStandardStream);
-  const auto total = static_cast<std::int64_t>(input.bytes.view().size());
+  const auto total = static_cast<std::int64_t>(input.view().size());
 
   CheckTotals totals;
   std::string report;
-  LineSplitter lines(input.bytes.view());
+  LineSplitter lines(input.view());
   std::string_view line;
   while (lines.Next(line)) {
     CheckLine(line, invocation.mode, totals.lines + 1, totals, report);

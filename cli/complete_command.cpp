@@ -1,69 +1,75 @@
 // corvane complete: every line of the input with its check character. The
-// input is read whole before the output is opened, so the output may be the
-// input file itself; that file is then replaced only once its new content
-// has been written in full.
+// input is read in pieces of whole lines, which are completed on several
+// threads and written in order, so memory stays flat at any input size.
+// When the output may be the input file itself, the completed file is
+// written beside it and replaces it only once it has been written in full;
+// the input is read whole first only when it is standard output's own file.
 #include <algorithm>
-#include <future>
+#include <cstdint>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "chunk_writer.h"
 #include "commands.h"
-#include "completion_stream.h"
 #include "completion.h"
 #include "file_io.h"
+#include "ordered_pipeline.h"
+#include "piece_reader.h"
 
 namespace corvane::cli {
 namespace {
 
-constexpr std::size_t kMaxWorkers = 8;
+// Completing is quick next to reading and writing, which take a thread
+// each: a few workers keep up with them, and more only crowd the cores.
+constexpr std::size_t kMaxWorkers = 4;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+
+OutputFile OpenOutput(const Invocation& invocation, const InputFile& input) {
+  if (invocation.output == kStandardStream) return OutputFile::Create(kStandardStream);
+  // Writing over the input goes through a replacement, and so does writing
+  // over an existing file when either file cannot be identified.
+  return MayBeSameFile(input.target(), TargetOf(invocation.output)) ? OutputFile::Replace(invocation.output)
+                                                                    : OutputFile::Create(invocation.output);
+}
 
 }  // namespace
 
 int RunComplete(const Invocation& invocation, Progress& progress) {
-  const InputContent input = ReadWholeInput(invocation.input);
+  InputFile input = InputFile::Open(invocation.input);
+  OutputFile output = OpenOutput(invocation, input);
 
-  // Writing over the input goes through a replacement; so does writing
-  // over an existing file when the input file could not be identified.
-  bool same_file = false;
-  if (invocation.output != kStandardStream) {
-    const std::optional<FileIdentity> output_identity = IdentityOf(invocation.output);
-    same_file = input.identity ? output_identity == input.identity
-                               : input.unidentified_file && output_identity.has_value();
+  // Standard output appending to the input file would be read back as
+  // input: such an input is read whole before anything is written.
+  PieceReader::Read read = [&input](char* data, std::size_t size) { return input.Read(data, size); };
+  ByteBuffer whole;
+  std::size_t whole_position = 0;
+  if (invocation.output == kStandardStream && MayBeSameFile(input.target(), StandardOutputTarget())) {
+    whole = ReadAll(input);
+    read = [&](char* data, std::size_t size) {
+      const std::size_t n = std::min(size, whole.view().size() - whole_position);
+      whole.view().copy(data, n, whole_position);
+      whole_position += n;
+      return n;
+    };
   }
-  OutputFile output = same_file ? OutputFile::Replace(invocation.output) : OutputFile::Create(invocation.output);
 
-  CompletionStream stream(input.bytes.view(), invocation.mode);
-  const auto total = static_cast<std::int64_t>(stream.bytes_total());
-  // Lines are independent: a batch of pieces is completed on several
-  // threads, and the results are written in order.
-  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
-  std::vector<std::string_view> pieces;
-  std::vector<std::string> outputs(workers);
-  std::vector<std::future<void>> done;
-  {
-    ChunkWriter writer(output);
-    for (;;) {
-      pieces.clear();
-      std::string_view piece;
-      while (pieces.size() < workers && stream.NextPiece(piece, kChunkBytes)) pieces.push_back(piece);
-      if (pieces.empty()) break;
-      done.clear();
-      for (std::size_t i = 1; i < pieces.size(); ++i) {
-        done.push_back(std::async(std::launch::async, [&, i] {
-          AppendCompletedFile(pieces[i], stream.mode(), outputs[i]);
-        }));
-      }
-      AppendCompletedFile(pieces[0], stream.mode(), outputs[0]);
-      for (std::future<void>& task : done) task.get();
-      for (std::size_t i = 0; i < pieces.size(); ++i) {
-        writer.Submit(outputs[i]);
-      }
-      progress.Update(static_cast<std::int64_t>(stream.bytes_done()), total);
-    }
-    writer.Finish();
-  }
+  PieceReader pieces(std::move(read));
+  // The size of an input file, which may still grow while it is read; a
+  // pipe's size is not known.
+  const auto size = static_cast<std::int64_t>(input.size_hint());
+  PipelineStages stages;
+  stages.read = [&](std::string& piece) {
+    if (!pieces.Next(piece, kPieceBytes)) return false;
+    const auto done = static_cast<std::int64_t>(pieces.bytes_done());
+    progress.Update(done, size > 0 ? std::max(size, done) : -1);
+    return true;
+  };
+  stages.transform = [mode = invocation.mode](std::string_view piece, std::string& completed) {
+    AppendCompletedFile(piece, mode, completed);
+  };
+  stages.write = [&output](std::string_view completed) { output.Write(completed); };
+  RunOrdered(stages, std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kMaxWorkers));
+  // Windows does not replace a file that is still open.
+  input.Close();
   output.Commit();
   return 0;
 }

@@ -57,19 +57,53 @@ class ByteBuffer {
   std::size_t capacity_ = 0;
 };
 
-struct InputContent {
-  ByteBuffer bytes;
-  std::optional<FileIdentity> identity;  // when the input is a file
-  // A file whose identity the system did not give (a redirected standard
-  // input under Wine, for one): it may be any file.
-  bool unidentified_file = false;
+// What an open stream or a path is, as far as writing over it matters.
+struct FileTarget {
+  bool is_file = false;                   // a file on disk (not a pipe, terminal or device)
+  std::optional<FileIdentity> identity;   // when the system tells which file
 };
 
-// The whole content of `path`, or of standard input for "-".
-InputContent ReadWholeInput(std::string_view path);
+// Whether two targets may be one file: both are files, and they are the
+// same one or one of them cannot be identified (a redirected standard
+// stream under Wine, for one).
+bool MayBeSameFile(const FileTarget& a, const FileTarget& b);
 
-// The identity of an existing file, or nothing.
-std::optional<FileIdentity> IdentityOf(std::string_view path);
+// An input opened for reading: a file, or standard input for "-".
+class InputFile {
+ public:
+  static InputFile Open(std::string_view path);
+
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&&) = delete;
+  ~InputFile();
+
+  // Reads up to `size` bytes into `data`; returns how many, 0 at the end.
+  std::size_t Read(char* data, std::size_t size);
+  // Closes the file (not standard input); nothing can be read after it.
+  void Close();
+
+  const FileTarget& target() const { return target_; }
+  // The size of a file when it was opened, or 0 when unknown.
+  std::uint64_t size_hint() const { return size_hint_; }
+
+ private:
+  InputFile(std::string name, int descriptor, FileTarget target, std::uint64_t size_hint);
+
+  std::string name_;     // for messages
+  int descriptor_ = -1;  // -1 once moved from
+  FileTarget target_;
+  std::uint64_t size_hint_ = 0;
+  bool standard_ = false;  // standard input: never closed
+};
+
+// The rest of an input, whole.
+ByteBuffer ReadAll(InputFile& input);
+
+// The target that a path names: a file if it exists as one.
+FileTarget TargetOf(std::string_view path);
+
+// The target of standard output.
+FileTarget StandardOutputTarget();
 
 // An output file. Create() opens the path in create-or-truncate mode (or
 // standard output for "-"). Replace() leaves the existing file alone until

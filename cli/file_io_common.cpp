@@ -1,6 +1,7 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,39 @@ void ByteBuffer::Reserve(std::size_t extra) {
   if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
   data_ = std::move(data);
   capacity_ = capacity;
+}
+
+bool MayBeSameFile(const FileTarget& a, const FileTarget& b) {
+  if (!a.is_file || !b.is_file) return false;
+  return !a.identity || !b.identity || *a.identity == *b.identity;
+}
+
+InputFile::InputFile(std::string name, int descriptor, FileTarget target, std::uint64_t size_hint)
+    : name_(std::move(name)),
+      descriptor_(descriptor),
+      target_(std::move(target)),
+      size_hint_(size_hint),
+      standard_(name_ == "standard input") {}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : name_(std::move(other.name_)),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      target_(std::move(other.target_)),
+      size_hint_(other.size_hint_),
+      standard_(other.standard_) {}
+
+ByteBuffer ReadAll(InputFile& input) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  ByteBuffer bytes;
+  // The size of a file reserves its room at once; one more byte lets the
+  // read that finds the end go without growing the buffer.
+  if (input.size_hint() != 0 && input.size_hint() < SIZE_MAX) bytes.Reserve(static_cast<std::size_t>(input.size_hint()) + 1);
+  for (;;) {
+    if (bytes.room_size() == 0) bytes.Reserve(kPiece);
+    const std::size_t n = input.Read(bytes.room(), bytes.room_size());
+    if (n == 0) return bytes;
+    bytes.Grow(n);
+  }
 }
 
 std::string DisplayName(std::string_view path, bool output) {

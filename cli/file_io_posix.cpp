@@ -16,7 +16,6 @@
 namespace corvane::cli {
 namespace {
 
-constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 constexpr std::size_t kMaxRead = std::size_t{1} << 30;
 
 [[noreturn]] void Fail(std::string_view name, int error) { throw IoError(name, std::strerror(error)); }
@@ -54,38 +53,46 @@ void WriteStandardError(std::string_view text) {
   }
 }
 
-InputContent ReadWholeInput(std::string_view path) {
-  const std::string name = DisplayName(path, false);
+InputFile InputFile::Open(std::string_view path) {
+  std::string name = DisplayName(path, false);
   const bool standard = path == "-";
   const int fd = standard ? STDIN_FILENO : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail(name, errno);
-  InputContent input;
   struct stat st {};
+  FileTarget target;
+  std::uint64_t size = 0;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    input.identity = IdentityFromStat(st);
-    input.bytes.Reserve(static_cast<std::size_t>(st.st_size) + 1);
+    target = {true, IdentityFromStat(st)};
+    size = static_cast<std::uint64_t>(st.st_size);
   }
-  for (;;) {
-    // Fill the room that the file's size reserved before growing the buffer.
-    if (input.bytes.room_size() == 0) input.bytes.Reserve(kReadPiece);
-    const ssize_t n = read(fd, input.bytes.room(), std::min(input.bytes.room_size(), kMaxRead));
-    if (n < 0) {
-      const int error = errno;
-      if (error == EINTR) continue;
-      if (!standard) close(fd);
-      Fail(name, error);
-    }
-    if (n == 0) break;
-    input.bytes.Grow(static_cast<std::size_t>(n));
-  }
-  if (!standard) close(fd);
-  return input;
+  return InputFile(std::move(name), fd, std::move(target), size);
 }
 
-std::optional<FileIdentity> IdentityOf(std::string_view path) {
+InputFile::~InputFile() { Close(); }
+
+void InputFile::Close() {
+  if (descriptor_ >= 0 && !standard_) close(descriptor_);
+  descriptor_ = -1;
+}
+
+std::size_t InputFile::Read(char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = read(descriptor_, data, std::min(size, kMaxRead));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) Fail(name_, errno);
+  }
+}
+
+FileTarget TargetOf(std::string_view path) {
   struct stat st {};
-  if (stat(std::string(path).c_str(), &st) != 0) return std::nullopt;
-  return IdentityFromStat(st);
+  if (stat(std::string(path).c_str(), &st) != 0) return {};
+  return {true, IdentityFromStat(st)};
+}
+
+FileTarget StandardOutputTarget() {
+  struct stat st {};
+  if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return {true, IdentityFromStat(st)};
 }
 
 OutputFile OutputFile::Create(std::string_view path) {

@@ -51,6 +51,11 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
                       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
+FileTarget TargetOfHandle(HANDLE handle) {
+  if (!IsFile(handle)) return {};
+  return {true, IdentityOfHandle(handle)};
+}
+
 }  // namespace
 
 void PrepareStandardStreams() {
@@ -70,45 +75,42 @@ void WriteStandardError(std::string_view text) {
   }
 }
 
-InputContent ReadWholeInput(std::string_view path) {
-  const std::string name = DisplayName(path, false);
+InputFile InputFile::Open(std::string_view path) {
+  std::string name = DisplayName(path, false);
   const bool standard = path == "-";
   const int fd = standard ? 0 : _open(std::string(path).c_str(), _O_RDONLY | _O_BINARY);
   if (fd < 0) Fail(name, errno);
-  InputContent input;
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  input.identity = IdentityOfHandle(handle);
-  input.unidentified_file = !input.identity && IsFile(handle);
-  if (IsFile(handle)) {
-    const long long size = _filelengthi64(fd);
-    if (size > 0) input.bytes.Reserve(static_cast<std::size_t>(size) + 1);
-  }
-  for (;;) {
-    // Fill the room that the file's size reserved before growing the buffer.
-    if (input.bytes.room_size() == 0) input.bytes.Reserve(kPiece);
-    const auto piece = static_cast<unsigned>(std::min<std::size_t>(input.bytes.room_size(), kMaxRead));
-    const int n = _read(fd, input.bytes.room(), piece);
-    if (n < 0) {
-      const int error = errno;
-      if (!standard) _close(fd);
-      Fail(name, error);
-    }
-    if (n == 0) break;
-    input.bytes.Grow(static_cast<std::size_t>(n));
-  }
-  if (!standard) _close(fd);
-  return input;
+  const FileTarget target = TargetOfHandle(handle);
+  const long long size = target.is_file ? _filelengthi64(fd) : 0;
+  return InputFile(std::move(name), fd, target, size > 0 ? static_cast<std::uint64_t>(size) : 0);
 }
 
-std::optional<FileIdentity> IdentityOf(std::string_view path) {
+InputFile::~InputFile() { Close(); }
+
+void InputFile::Close() {
+  if (descriptor_ >= 0 && !standard_) _close(descriptor_);
+  descriptor_ = -1;
+}
+
+std::size_t InputFile::Read(char* data, std::size_t size) {
+  const int n = _read(descriptor_, data, static_cast<unsigned>(std::min<std::size_t>(size, kMaxRead)));
+  if (n < 0) Fail(name_, errno);
+  return static_cast<std::size_t>(n);
+}
+
+FileTarget TargetOf(std::string_view path) {
   const HANDLE handle =
       CreateFileA(std::string(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (handle == INVALID_HANDLE_VALUE) return {};
   const std::optional<FileIdentity> identity = IdentityOfHandle(handle);
   CloseHandle(handle);
-  return identity;
+  // An existing path that cannot be identified still names a file.
+  return {true, identity};
 }
+
+FileTarget StandardOutputTarget() { return TargetOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(1))); }
 
 OutputFile OutputFile::Create(std::string_view path) {
   if (path == "-") return OutputFile(DisplayName(path, true), 1);

@@ -37,9 +37,13 @@ void Progress::Finish() {
 }
 
 void Progress::Draw(std::int64_t done, std::int64_t total) {
-  const std::int64_t percent = total > 0 ? done * 100 / total : 100;
-  std::string line = "\rcorvane: " + label_ + " " + std::to_string(percent) + "% (" + std::to_string(done) +
-                     " of " + std::to_string(total) + " " + unit_ + ")";
+  std::string line = "\rcorvane: " + label_ + " ";
+  if (total < 0) {
+    line += std::to_string(done) + " " + unit_;
+  } else {
+    const std::int64_t percent = total > 0 ? done * 100 / total : 100;
+    line += std::to_string(percent) + "% (" + std::to_string(done) + " of " + std::to_string(total) + " " + unit_ + ")";
+  }
   sink_(line);
   shown_ = true;
 }

@@ -21,7 +21,8 @@ class Progress {
   // ("entries", "bytes"). Nothing reaches `sink` unless `terminal`.
   Progress(std::string label, std::string unit, bool terminal, Sink sink, Now now = Clock::now);
 
-  // Reports `done` of `total`; cheap enough to call for every chunk.
+  // Reports `done` of `total` (below 0 when the total is not known, as for
+  // a pipe); cheap enough to call for every chunk.
   void Update(std::int64_t done, std::int64_t total);
 
   // Ends the display with a newline if anything was shown.

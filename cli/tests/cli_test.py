@@ -13,12 +13,15 @@ import argparse
 import os
 import random
 import shutil
+import resource
 import subprocess
 import sys
 
 from stdnum import luhn
 
 HEX = "0123456789ABCDEF"
+# The largest file that a run appending to its own input may make.
+APPEND_LIMIT = 64 << 20
 
 
 def check_char(body, meid=False):
@@ -35,11 +38,21 @@ class Runner:
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
 
-    def run(self, args, stdin=b""):
+    def run(self, args, stdin=b"", append_to=None):
+        """Runs the program; `stdin` is bytes or a file name, and `append_to`
+        names a file that standard output appends to instead of a pipe."""
         encoding = "utf-8" if self.emulator else "gbk"
         command = ([self.emulator] if self.emulator else []) + [self.exe] + [a.encode(encoding) for a in args]
         for attempt in range(3):
-            if isinstance(stdin, str):
+            if append_to is not None:
+                # A program that read back what it appends would grow the
+                # file without end: a size limit stops it.
+                limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (APPEND_LIMIT, APPEND_LIMIT))
+                with open(self.path(append_to), "ab") as sink:
+                    done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=sink, stderr=subprocess.PIPE,
+                                          cwd=self.work, timeout=120, preexec_fn=limit)
+                done.stdout = b""
+            elif isinstance(stdin, str):
                 with open(self.path(stdin), "rb") as source:
                     done = subprocess.run(command, stdin=source, capture_output=True, cwd=self.work, timeout=120)
             else:
@@ -181,6 +194,18 @@ def group_complete(r):
         # The completed file was written beside the input and renamed over
         # it, so a failed write could not have lost the input.
         r.expect(f"complete in place {args}: replaced, not rewritten", os.stat(r.path("same.txt")).st_ino != before, True)
+    # Standard output appending to the input file: the input is read whole
+    # before anything is written, so the program never reads back its own
+    # output. The input is larger than the pieces in which it is read.
+    r.put("grow.txt", b"".join(b"%014d\r\n" % i for i in range(200000)))
+    r.put("copy.txt", r.get("grow.txt"))
+    _, completed, _ = r.run(["complete", "copy.txt"])
+    status, _, err = r.run(["complete", "grow.txt"], append_to="grow.txt")
+    r.expect("complete INPUT >> INPUT: exit status", (status, err), (0, b""))
+    r.expect("complete INPUT >> INPUT: file", r.get("grow.txt"), r.get("copy.txt") + completed)
+    os.remove(r.path("grow.txt"))
+    os.remove(r.path("copy.txt"))
+
     leftovers = sorted(n for n in os.listdir(r.work) if n not in ("in.txt", "out.txt", "same.txt"))
     r.expect("no temporary file left behind", leftovers, [])
 

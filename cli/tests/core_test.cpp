@@ -1,27 +1,45 @@
 // Chunked completion, line checks and the progress display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "completion.h"
-#include "completion_stream.h"
+#include "file_io.h"
 #include "line_check.h"
+#include "ordered_pipeline.h"
+#include "piece_reader.h"
 #include "progress.h"
 
 namespace corvane::cli {
 namespace {
 
-std::string Chunked(std::string_view content, SerialMode mode, std::size_t budget) {
-  CompletionStream stream(content, mode);
+// The completion of `content` done piece by piece, read through a source
+// that gives at most `block` bytes a call, as a pipe may.
+std::string Piecewise(std::string_view content, SerialMode mode, std::size_t budget, std::size_t block) {
+  std::size_t position = 0;
+  PieceReader reader([&](char* data, std::size_t size) {
+    const std::size_t n = std::min({size, block, content.size() - position});
+    content.copy(data, n, position);
+    position += n;
+    return n;
+  });
   std::string out;
-  while (stream.NextChunk(out, budget)) {
+  std::string piece;
+  while (reader.Next(piece, budget)) {
+    // Every piece but the last ends a line.
+    if (reader.bytes_done() != content.size()) {
+      EXPECT_TRUE(piece.ends_with("\r\n")) << piece;
+    }
+    AppendCompletedFile(piece, mode, out);
   }
+  EXPECT_EQ(reader.bytes_done(), content.size());
   return out;
 }
 
-TEST(CompletionStream, PiecesJoinToTheWholeCompletion) {
+TEST(PieceReader, PiecesJoinToTheWholeCompletion) {
   const std::string_view contents[] = {
       "",
       "\r\n",
@@ -39,7 +57,56 @@ TEST(CompletionStream, PiecesJoinToTheWholeCompletion) {
       std::string whole;
       AppendCompletedFile(content, mode, whole);
       for (const std::size_t budget : {1, 2, 3, 5, 16, 17, 18, 1 << 20}) {
-        EXPECT_EQ(Chunked(content, mode, budget), whole) << "budget " << budget << " content " << content;
+        for (const std::size_t block : {1, 2, 15, 1 << 20}) {
+          EXPECT_EQ(Piecewise(content, mode, budget, block), whole)
+              << "budget " << budget << " block " << block << " content " << content;
+        }
+      }
+    }
+  }
+}
+
+// A long input through the pipeline: pieces transformed on several threads
+// come out in order, and a failing stage stops the others and is reported.
+TEST(OrderedPipeline, WritesResultsInOrderAndStopsOnAFailure) {
+  constexpr int kPieces = 2000;
+  for (const std::size_t workers : {1, 3, 8}) {
+    for (const int failing : {-1, 0, 7, kPieces - 1}) {
+      for (const std::string_view stage : {"read", "transform", "write"}) {
+        int next = 0;
+        std::string written;
+        PipelineStages stages;
+        stages.read = [&](std::string& input) {
+          if (stage == "read" && next == failing) throw IoError("in.txt", "broken");
+          if (next == kPieces) return false;
+          input = std::to_string(next++);
+          return true;
+        };
+        stages.transform = [&](std::string_view input, std::string& output) {
+          if (stage == "transform" && input == std::to_string(failing)) throw IoError("piece", "bad");
+          output.assign(input.rbegin(), input.rend());  // some work that varies
+          output += ',';
+        };
+        stages.write = [&](std::string_view output) {
+          std::string forward(output.rbegin() + 1, output.rend());
+          if (stage == "write" && forward == std::to_string(failing)) throw IoError("out.txt", "full");
+          written += forward + ",";
+        };
+        std::string expected;
+        const int end = failing < 0 ? kPieces : failing;
+        for (int i = 0; i < end; ++i) expected += std::to_string(i) + ",";
+        if (failing < 0) {
+          RunOrdered(stages, workers);
+          EXPECT_EQ(written, expected) << workers;
+        } else {
+          EXPECT_THROW(RunOrdered(stages, workers), IoError) << stage << " " << failing;
+          // What was written is in order and stops before the failing piece;
+          // a failing write comes after every piece before it.
+          EXPECT_TRUE(expected.starts_with(written)) << stage << " " << failing;
+          if (stage == "write") {
+            EXPECT_EQ(written, expected) << failing;
+          }
+        }
       }
     }
   }
@@ -110,6 +177,16 @@ TEST(Progress, ShownOnlyOnATerminalAfterASecond) {
                                 "\rcorvane: generate 40% (80 of 200 entries)\n"
                               : "");
   }
+}
+
+TEST(Progress, CountsWithoutATotal) {
+  FakeClock clock;
+  std::string shown;
+  Progress progress("complete", "bytes", true, [&](std::string_view s) { shown += s; }, [&] { return clock.now; });
+  clock.Advance(1000);
+  progress.Update(4096, -1);
+  progress.Finish();
+  EXPECT_EQ(shown, "\rcorvane: complete 4096 bytes\rcorvane: complete 4096 bytes\n");
 }
 
 TEST(Progress, QuickJobStaysSilent) {
