@@ -86,6 +86,15 @@ constexpr std::array<bool, 256> kStops = [] {
   return stops;
 }();
 
+// Whether any of eight bytes stops the pass: a word has a zero byte when
+// (w - 0x0101..) & ~w & 0x8080.. is not 0, and a byte c where w ^ c has one.
+bool HasStop(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const auto zero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  return ((word & kHighs) | zero(word) | zero(word ^ (kOnes * ' ')) | zero(word ^ (kOnes * '\r'))) != 0;
+}
+
 // Writes the end of a completed line of `length` bytes whose Luhn sum is
 // `sum`: the check character, if the line is long enough, and CR LF.
 char* EndCompletedLine(char* p, std::size_t length, std::uint64_t sum, SerialMode mode) {
@@ -107,6 +116,18 @@ const char* CompletePlainLine(const char* in, const char* end, const LuhnTable& 
     // Two bytes at a time, at the positions that they have in the line.
     const auto& first = table[static_cast<std::size_t>(q - in) & 1];
     const auto& second = table[(static_cast<std::size_t>(q - in) & 1) ^ 1];
+    // Eight bytes at a time while none of them stops the pass.
+    while (end - q >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, q, 8);
+      if (HasStop(word)) break;
+      for (int i = 0; i < 8; i += 2) {
+        sum += first[static_cast<unsigned char>(q[i])] + second[static_cast<unsigned char>(q[i + 1])];
+      }
+      std::memcpy(w, &word, 8);
+      q += 8;
+      w += 8;
+    }
     while (end - q >= 2) {
       const auto a = static_cast<unsigned char>(q[0]);
       const auto b = static_cast<unsigned char>(q[1]);

@@ -60,5 +60,34 @@ TEST(CompletionTest, OutputSizesOfTheWorkedExamples) {
   EXPECT_EQ(out.size(), 33u);
 }
 
+// The one-pass completion of plain lines against cleaning each line and
+// computing its check character on its own: every byte that can end or
+// change a line, at every position of lines long and short, behind lines
+// of every length.
+TEST(CompletionTest, OnePassAgreesWithLineByLineAtEveryPosition) {
+  const std::string_view specials[] = {" ", std::string_view("\0", 1), "\xA1\xA1", "\xB0", "\xB0\xB0",
+                                       "\r", "\n", "\r\n", "\r\r\n", "a"};
+  const std::string digits = "35145805000001234567890123456789012345";
+  for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
+    for (std::size_t before = 0; before < 10; ++before) {
+      for (const std::string_view special : specials) {
+        for (std::size_t at = 0; at <= 30; ++at) {
+          for (const std::string_view ending : {"", "\r\n", "\r"}) {
+            std::string content = digits.substr(0, before) + "\r\n" + digits.substr(0, at);
+            content += special;
+            content += digits.substr(at, 30 - at);
+            content += ending;
+            std::string expected;
+            for (const auto& line : CompleteLines(content, mode)) expected += line + "\r\n";
+            std::string appended = "kept";
+            AppendCompletedFile(content, mode, appended);
+            ASSERT_EQ(appended, "kept" + expected) << testing::PrintToString(content);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane
