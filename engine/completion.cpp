@@ -185,10 +185,12 @@ std::vector<std::string> CompleteLines(std::string_view content, SerialMode mode
 void AppendCompletedFile(std::string_view content, SerialMode mode, std::string& out) {
   const LuhnTable& table = LuhnTableOf(mode);
   const std::size_t used = out.size();
-  // Every line grows by at most its check character and, the last one, its
-  // CR LF; a content of n bytes has at most n / 2 + 1 lines. So the output
-  // fits in 3n / 2 + 3 bytes more, and no line has to check for room.
-  GrowForWriting(out, used + content.size() + content.size() / 2 + 4);
+  // Cleaning only removes bytes, and a line grows only by its check
+  // character, which takes a body of 14 bytes or more, and (the last line)
+  // by its CR LF. So every line that grows, but the last, took 16 bytes or
+  // more with its separator, the output of n bytes fits in n + n / 16 + 3
+  // bytes, and no line has to check for room.
+  GrowForWriting(out, used + content.size() + content.size() / 16 + 4);
   const char* in = content.data();
   const char* const end = in + content.size();
   char* p = out.data() + used;

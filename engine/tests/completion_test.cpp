@@ -89,5 +89,21 @@ TEST(CompletionTest, OnePassAgreesWithLineByLineAtEveryPosition) {
   }
 }
 
+// Lines of 14 bytes, the last without its CR LF, grow the most that a
+// content can: the output takes every byte of room that completion makes.
+TEST(CompletionTest, FillsTheRoomOfTheLargestGrowth) {
+  for (const std::size_t lines : {0, 1, 2, 15, 16, 17, 1000}) {
+    std::string content;
+    for (std::size_t i = 0; i < lines; ++i) content += "35145805000001\r\n";
+    content += "35145805000001";
+    std::string expected;
+    for (std::size_t i = 0; i <= lines; ++i) expected += "351458050000012\r\n";
+    std::string out;
+    AppendCompletedFile(content, SerialMode::Imei, out);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(out.size(), content.size() + content.size() / 16 + 3);
+  }
+}
+
 }  // namespace
 }  // namespace corvane
