@@ -54,13 +54,14 @@ Example:
     case Command::Complete:
       return R"(Usage: corvane complete [--meid] [INPUT] [-o OUTPUT]
 
-Reads INPUT whole, splits it into lines at CR LF, removes the ASCII and
-full-width spaces of every line and appends its check character to every line
-of 14 bytes or more. Each line is written followed by CR LF.
+Splits INPUT into lines at CR LF, removes the ASCII and full-width spaces of
+every line and appends its check character to every line of 14 bytes or more.
+Each line is written followed by CR LF. The input is read and completed in
+pieces, so memory stays small at any size.
 
 INPUT defaults to standard input and OUTPUT to standard output; '-' names
-them too. OUTPUT may be INPUT itself: the file is then replaced by its
-completed form, written to a temporary file beside it first.
+them too. OUTPUT may be INPUT itself: the completed form is then written to
+a temporary file beside it, which replaces the file once it is complete.
 
 Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
