@@ -41,15 +41,6 @@ constexpr LuhnTable kMeid = MakeContributions(SerialMode::Meid);
 
 const LuhnTable& LuhnTableOf(SerialMode mode) { return mode == SerialMode::Imei ? kImei : kMeid; }
 
-char CheckCharOfSum(std::uint64_t sum, SerialMode mode) {
-  // r = sum mod radix; the check character is 0 for r = 0, else radix - r.
-  if (mode == SerialMode::Imei) {
-    const auto r = static_cast<std::size_t>(sum % 10);
-    return "0987654321"[r];
-  }
-  return "0FEDCBA987654321"[sum % 16];
-}
-
 char CheckCharOf(std::string_view text, SerialMode mode) {
   if (text.size() < kMinimumBodyLength) return '\0';
   const LuhnTable& table = LuhnTableOf(mode);

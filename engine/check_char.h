@@ -33,6 +33,12 @@ char CheckCharOf(std::string_view text, SerialMode mode);
 // position ([1]), and the check character of a finished sum.
 using LuhnTable = std::array<std::array<std::uint8_t, 256>, 2>;
 const LuhnTable& LuhnTableOf(SerialMode mode);
-char CheckCharOfSum(std::uint64_t sum, SerialMode mode);
+
+// Inline, as the loops that fuse the rule call it for every line or entry.
+inline char CheckCharOfSum(std::uint64_t sum, SerialMode mode) {
+  // r = sum mod radix; the check character is 0 for r = 0, else radix - r.
+  if (mode == SerialMode::Imei) return "0987654321"[sum % 10];
+  return "0FEDCBA987654321"[sum % 16];
+}
 
 }  // namespace corvane
