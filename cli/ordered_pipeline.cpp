@@ -45,20 +45,28 @@ class Pipeline {
     for (std::uint64_t piece = 0;; ++piece) {
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || piece - written_ < slots_.size(); });
+        slot_free_.wait(lock, [&] { return stopped_ || piece - written_ < slots_.size(); });
         if (stopped_) return;
       }
       // The slot is the reader's alone until the piece is counted as read.
       Slot& slot = SlotOf(piece);
       const bool more = stages_.read(slot.input);
-      std::lock_guard lock(mutex_);
-      if (more) {
-        read_ = piece + 1;
-      } else {
-        reading_done_ = true;
+      {
+        std::lock_guard lock(mutex_);
+        if (more) {
+          read_ = piece + 1;
+        } else {
+          reading_done_ = true;
+        }
       }
-      changed_.notify_all();
-      if (!more) return;
+      if (more) {
+        piece_read_.notify_one();
+      } else {
+        // Idle workers end, and the writer may have written the last piece.
+        piece_read_.notify_all();
+        piece_transformed_.notify_one();
+        return;
+      }
     }
   }
 
@@ -67,16 +75,21 @@ class Pipeline {
       std::uint64_t piece = 0;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || claimed_ < read_ || reading_done_; });
+        piece_read_.wait(lock, [&] { return stopped_ || claimed_ < read_ || reading_done_; });
         if (stopped_ || claimed_ == read_) return;  // stopped, or every piece taken
         piece = claimed_++;
       }
       Slot& slot = SlotOf(piece);
       slot.output.clear();
       stages_.transform(slot.input, slot.output);
-      std::lock_guard lock(mutex_);
-      slot.transformed = true;
-      changed_.notify_all();
+      bool next_to_write = false;
+      {
+        std::lock_guard lock(mutex_);
+        slot.transformed = true;
+        next_to_write = piece == written_;
+      }
+      // The writer waits for no other piece.
+      if (next_to_write) piece_transformed_.notify_one();
     }
   }
 
@@ -85,17 +98,19 @@ class Pipeline {
       Slot* slot = nullptr;
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] {
+        piece_transformed_.wait(lock, [&] {
           return stopped_ || (written_ < read_ && SlotOf(written_).transformed) || (reading_done_ && written_ == read_);
         });
         if (stopped_ || written_ == read_) return;
         slot = &SlotOf(written_);
       }
       stages_.write(slot->output);
-      std::lock_guard lock(mutex_);
-      slot->transformed = false;
-      ++written_;
-      changed_.notify_all();
+      {
+        std::lock_guard lock(mutex_);
+        slot->transformed = false;
+        ++written_;
+      }
+      slot_free_.notify_one();
     }
   }
 
@@ -113,13 +128,17 @@ class Pipeline {
     std::lock_guard lock(mutex_);
     if (!error_) error_ = error;
     stopped_ = true;
-    changed_.notify_all();
+    slot_free_.notify_all();
+    piece_read_.notify_all();
+    piece_transformed_.notify_all();
   }
 
   const PipelineStages& stages_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable slot_free_;          // the reader's
+  std::condition_variable piece_read_;         // the workers'
+  std::condition_variable piece_transformed_;  // the writer's
   std::uint64_t read_ = 0;     // pieces read
   std::uint64_t claimed_ = 0;  // pieces taken by a worker
   std::uint64_t written_ = 0;  // pieces written

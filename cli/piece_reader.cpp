@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "grow_for_writing.h"
+
 namespace corvane::cli {
 namespace {
 
@@ -13,7 +15,7 @@ constexpr std::size_t kLookahead = 4096;
 
 void PieceReader::ReadMore(std::string& piece, std::size_t size) {
   const std::size_t old_size = piece.size();
-  piece.resize(old_size + size);
+  GrowForWriting(piece, old_size + size);
   const std::size_t n = read_(piece.data() + old_size, size);
   piece.resize(old_size + n);
   if (n == 0) ended_ = true;
