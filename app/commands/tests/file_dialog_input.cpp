@@ -69,6 +69,9 @@ bool EnterFileName(HWND dialog, std::string_view path) {
 }
 
 void AcceptProposal(HWND dialog) {
+  // A dialog that has just appeared may still be filling in its file name,
+  // and OK on an empty name does nothing: the command waits for the name.
+  WaitUntil([&] { return !ProposedName(dialog).empty(); }, 10'000);
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 }
@@ -83,8 +86,16 @@ HWND ClickForFileDialog(DWORD pid, HWND button) {
 }
 
 HWND NextFileDialog(DWORD pid, HWND previous) {
-  if (!WaitUntil([&] { return !IsWindow(previous) || !IsWindowVisible(previous); })) return nullptr;
-  return WaitForFileDialog(pid);
+  // Under Wine the OK command now and then gets lost, and the accepted
+  // dialog stays up, enabled: it is given again. A dialog that shows a
+  // message of its own is disabled and left alone.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (WaitUntil([&] { return !IsWindow(previous) || !IsWindowVisible(previous); }, 20'000)) {
+      return WaitForFileDialog(pid);
+    }
+    if (IsWindowEnabled(previous)) AcceptProposal(previous);
+  }
+  return nullptr;
 }
 
 }  // namespace corvane::testing

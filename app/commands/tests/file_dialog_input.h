@@ -22,7 +22,8 @@ std::string ProposedName(HWND dialog);
 // field could not be found or never showed the path.
 bool EnterFileName(HWND dialog, std::string_view path);
 
-// Presses the dialog's OK button, taking the file name it proposes.
+// Presses the dialog's OK button, taking the file name it proposes, once
+// the dialog shows a file name.
 void AcceptProposal(HWND dialog);
 
 // Clicks `button` of process `pid` and waits for the file dialog it opens.
@@ -30,8 +31,9 @@ void AcceptProposal(HWND dialog);
 // dialog came; a click while the dialog is up goes to a disabled window.
 HWND ClickForFileDialog(DWORD pid, HWND button);
 
-// The file dialog of process `pid` that follows `previous` once that one
-// has gone.
+// The file dialog of process `pid` that follows `previous`, an accepted
+// dialog, once that one has gone; OK is given again while `previous` stays
+// up and enabled.
 HWND NextFileDialog(DWORD pid, HWND previous);
 
 }  // namespace corvane::testing
