@@ -8,4 +8,11 @@ for preset in native win32 win64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
-exec app/window/run-window.sh build/win32
+# The i686 program is the one shipped; a machine that runs no 32-bit
+# programs opens the x86-64 build instead.
+. cmake/wine-loader.sh
+if wine_runs_i386; then
+  exec app/window/run-window.sh build/win32
+fi
+echo "run: this machine cannot run 32-bit programs; opening the x86-64 build"
+exec app/window/run-window.sh build/win64

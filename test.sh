@@ -9,7 +9,7 @@ bash .ci/setup || exit 1
 presets=(native native-asan win32 win64)
 if grep -q '"name": "fuzz"' CMakePresets.json; then presets+=(fuzz); fi
 
-passed=0 failed=0 status=0
+passed=0 failed=0 not_run=0 status=0
 for preset in "${presets[@]}"; do
   echo "=== $preset: configure and build"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; }; then
@@ -22,14 +22,19 @@ for preset in "${presets[@]}"; do
   ctest --preset "$preset" 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
   summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+  # Tests that this machine cannot run are listed as not run: Disabled ones
+  # are left out of the summary's count, Skipped ones are counted in it.
+  disabled=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Disabled\)$' "$log")
+  skipped=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log")
   rm -f "$log"
   if [ -n "$summary" ]; then
     f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
     n=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
-    passed=$((passed + n - f)) failed=$((failed + f))
+    passed=$((passed + n - f - skipped)) failed=$((failed + f))
   fi
+  not_run=$((not_run + disabled + skipped))
   [ "$rc" -eq 0 ] || status=1
 done
 
-echo "total: $passed passed, $failed failed"
+echo "total: $passed passed, $failed failed, $not_run not run on this machine"
 exit $status

@@ -4,6 +4,29 @@
 
 set(CORVANE_WINE_STATE ${CMAKE_BINARY_DIR}/wine-env)
 
+# Some kernels run no 32-bit programs at all (their IA-32 emulation is off).
+# There the i686 build's tests cannot run under Wine: they are registered but
+# disabled, so that CTest lists them as not run, and a warning says why.
+set(CORVANE_WINE_TESTS_DISABLED OFF)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # bash exits with 126 when the kernel refuses to execute the file; a
+  # missing Wine (127) is not hidden this way: its tests fail.
+  execute_process(COMMAND bash -c "exec /usr/lib/wine/wine --version"
+                  RESULT_VARIABLE wine_i386 OUTPUT_QUIET ERROR_QUIET)
+  if(wine_i386 EQUAL 126)
+    set(CORVANE_WINE_TESTS_DISABLED ON)
+    message(WARNING "This machine cannot run 32-bit programs: the i686 tests "
+                    "under Wine are disabled here. The x86-64 build runs its tests.")
+  endif()
+endif()
+
+# Marks tests that need Wine as disabled where Wine cannot run them.
+function(corvane_wine_tests)
+  if(CORVANE_WINE_TESTS_DISABLED)
+    set_tests_properties(${ARGN} PROPERTIES DISABLED TRUE)
+  endif()
+endfunction()
+
 if(CMAKE_CROSSCOMPILING)
   add_test(NAME wine_env_start
            COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-env.sh start ${CORVANE_WINE_STATE})
@@ -11,6 +34,7 @@ if(CMAKE_CROSSCOMPILING)
   add_test(NAME wine_env_stop
            COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-env.sh stop ${CORVANE_WINE_STATE})
   set_tests_properties(wine_env_stop PROPERTIES FIXTURES_CLEANUP wine_env LABELS wine)
+  corvane_wine_tests(wine_env_start wine_env_stop)
 endif()
 
 # corvane_add_test(NAME <name> COMMAND <target-or-program> [args...]
@@ -31,6 +55,7 @@ function(corvane_add_test)
     # The Windows tests share one display, and the window tests need its
     # keyboard focus: they run one at a time.
     set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine_env RESOURCE_LOCK wine_display)
+    corvane_wine_tests(${T_NAME})
   endif()
   if(labels)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}")

@@ -5,6 +5,7 @@
 # STATE is a folder; `display` in it names the display for wine-run.sh.
 set -eu
 cmd=$1 state=$2
+. "$(dirname "$0")/wine-loader.sh"
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 
@@ -28,7 +29,7 @@ start)
     echo ":$(tr -d '\n' <"$state/displayno")" >"$state/display"
   fi
   DISPLAY=$(cat "$state/display"); export DISPLAY
-  wineboot -i </dev/null >"$state/wineboot.log" 2>&1
+  "$WINE" wineboot -i </dev/null >"$state/wineboot.log" 2>&1
   echo "wine-env: prefix $WINEPREFIX on display $DISPLAY"
   ;;
 stop)

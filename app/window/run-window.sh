@@ -8,7 +8,7 @@
 set -euo pipefail
 build=${1:?usage: run-window.sh BUILD_DIR}
 exe=$build/app/window/Corvane.exe
-[ -f "$exe" ] || { echo "run-window: $exe not found; build the win32 preset first" >&2; exit 1; }
+[ -f "$exe" ] || { echo "run-window: $exe not found; build the win32 or win64 preset first" >&2; exit 1; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$build" && pwd)
 run=$root/cmake/wine-run.sh
