@@ -87,7 +87,7 @@ class InputFile {
   std::uint64_t size_hint() const { return size_hint_; }
 
  private:
-  InputFile(std::string name, int descriptor, FileTarget target, std::uint64_t size_hint);
+  InputFile(std::string name, int descriptor, bool standard, FileTarget target, std::uint64_t size_hint);
 
   std::string name_;     // for messages
   int descriptor_ = -1;  // -1 once moved from

@@ -21,12 +21,12 @@ bool MayBeSameFile(const FileTarget& a, const FileTarget& b) {
   return !a.identity || !b.identity || *a.identity == *b.identity;
 }
 
-InputFile::InputFile(std::string name, int descriptor, FileTarget target, std::uint64_t size_hint)
+InputFile::InputFile(std::string name, int descriptor, bool standard, FileTarget target, std::uint64_t size_hint)
     : name_(std::move(name)),
       descriptor_(descriptor),
       target_(std::move(target)),
       size_hint_(size_hint),
-      standard_(name_ == "standard input") {}
+      standard_(standard) {}
 
 InputFile::InputFile(InputFile&& other) noexcept
     : name_(std::move(other.name_)),
@@ -34,6 +34,8 @@ InputFile::InputFile(InputFile&& other) noexcept
       target_(std::move(other.target_)),
       size_hint_(other.size_hint_),
       standard_(other.standard_) {}
+
+InputFile::~InputFile() { Close(); }
 
 ByteBuffer ReadAll(InputFile& input) {
   constexpr std::size_t kPiece = std::size_t{1} << 20;

@@ -65,10 +65,8 @@ InputFile InputFile::Open(std::string_view path) {
     target = {true, IdentityFromStat(st)};
     size = static_cast<std::uint64_t>(st.st_size);
   }
-  return InputFile(std::move(name), fd, std::move(target), size);
+  return InputFile(std::move(name), fd, standard, std::move(target), size);
 }
-
-InputFile::~InputFile() { Close(); }
 
 void InputFile::Close() {
   if (descriptor_ >= 0 && !standard_) close(descriptor_);

@@ -83,10 +83,8 @@ InputFile InputFile::Open(std::string_view path) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   const FileTarget target = TargetOfHandle(handle);
   const long long size = target.is_file ? _filelengthi64(fd) : 0;
-  return InputFile(std::move(name), fd, target, size > 0 ? static_cast<std::uint64_t>(size) : 0);
+  return InputFile(std::move(name), fd, standard, target, size > 0 ? static_cast<std::uint64_t>(size) : 0);
 }
-
-InputFile::~InputFile() { Close(); }
 
 void InputFile::Close() {
   if (descriptor_ >= 0 && !standard_) _close(descriptor_);

@@ -190,7 +190,7 @@ void AppendCompletedFile(std::string_view content, SerialMode mode, std::string&
   // by its CR LF. So every line that grows, but the last, took 16 bytes or
   // more with its separator, the output of n bytes fits in n + n / 16 + 3
   // bytes, and no line has to check for room.
-  GrowForWriting(out, used + content.size() + content.size() / 16 + 4);
+  GrowForWriting(out, used + content.size() + content.size() / 16 + 3);
   const char* in = content.data();
   const char* const end = in + content.size();
   char* p = out.data() + used;

@@ -36,12 +36,7 @@ class Commands : public ::testing::Test {
 
   void Choose(Control option) {
     HWND button = Field(option);
-    bool checked = false;
-    for (int attempt = 0; attempt < 5 && !checked; ++attempt) {
-      ClickControl(button);
-      checked = WaitUntil([&] { return IsChecked(button); }, 10'000);
-    }
-    ASSERT_TRUE(checked);
+    ASSERT_TRUE(ClickUntil(button, [&] { return IsChecked(button); }));
   }
 
   // Clicks a command button and waits for its file dialog.

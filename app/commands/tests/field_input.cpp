@@ -4,12 +4,16 @@
 
 namespace corvane::testing {
 
-bool ClickToFocus(HWND field) {
+bool ClickUntil(HWND control, const std::function<bool()>& done) {
   for (int attempt = 0; attempt < 5; ++attempt) {
-    ClickControl(field);
-    if (WaitUntil([&] { return FocusOf(field) == field; }, 10'000)) return true;
+    ClickControl(control);
+    if (WaitUntil(done, 10'000)) return true;
   }
   return false;
+}
+
+bool ClickToFocus(HWND field) {
+  return ClickUntil(field, [&] { return FocusOf(field) == field; });
 }
 
 bool ReplaceText(HWND field, std::string_view ascii) {

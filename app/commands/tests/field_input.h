@@ -4,13 +4,17 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string_view>
 
 namespace corvane::testing {
 
-// Clicks `field` until it has the keyboard focus. Under Wine a click now and
-// then arrives before the pointer has moved onto the field; a second click
-// then lands where it should.
+// Clicks `control` until `done()` holds, up to five times, giving each click
+// 10 s. Under Wine a click now and then arrives before the pointer has moved
+// onto the control; a second click then lands where it should.
+bool ClickUntil(HWND control, const std::function<bool()>& done);
+
+// Clicks `field` until it has the keyboard focus.
 bool ClickToFocus(HWND field);
 
 // Clicks into `field`, removes its text with the keyboard and types `ascii`;
