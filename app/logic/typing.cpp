@@ -2,18 +2,34 @@
 
 namespace corvane::app {
 
-bool AcceptsTypedChar(bool integer_mode, char32_t ch) {
-  bool printable = ch >= 0x20 && ch != 0x7F;
-  if (!integer_mode || !printable) return true;
-  return (ch >= U'0' && ch <= U'9') || ch == U'-';
+bool IsPrintable(std::string_view ch) {
+  if (ch.size() != 1) return !ch.empty();
+  auto byte = static_cast<unsigned char>(ch.front());
+  return byte >= 0x20 && byte != 0x7F;
 }
 
-std::string FitPaste(std::string_view paste, std::size_t room) {
+bool AcceptsTypedChar(std::string_view ch, bool integer_mode, std::size_t room) {
+  if (!IsPrintable(ch)) return true;
+  if (integer_mode && ch != "-" && !(ch.size() == 1 && ch.front() >= '0' && ch.front() <= '9')) return false;
+  return ch.size() <= room;
+}
+
+std::string FitTypedText(std::string_view text, bool integer_mode, std::size_t room, LeadByteTest is_lead) {
+  std::string kept;
+  for (std::size_t i = 0, width = 0; i < text.size(); i += width) {
+    width = CharWidthAt(text, i, is_lead);
+    std::string_view ch = text.substr(i, width);
+    if (width == 1 && is_lead(static_cast<unsigned char>(ch.front()))) break;  // a lone lead byte ends it
+    if (IsPrintable(ch) && AcceptsTypedChar(ch, integer_mode, room - kept.size())) kept += ch;
+  }
+  return kept;
+}
+
+std::string FitPaste(std::string_view paste, std::size_t room, LeadByteTest is_lead) {
   paste = paste.substr(0, paste.find_first_of("\r\n"));
   std::size_t end = 0;
   while (end < paste.size()) {
-    // A byte of 81 hex or more leads a double-byte character in GBK.
-    std::size_t width = static_cast<unsigned char>(paste[end]) >= 0x81 && end + 1 < paste.size() ? 2 : 1;
+    std::size_t width = CharWidthAt(paste, end, is_lead);
     if (end + width > room) break;
     end += width;
   }

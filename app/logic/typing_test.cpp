@@ -6,13 +6,21 @@ namespace corvane::app {
 namespace {
 
 TEST(AcceptsTypedChar, IntegerModeTakesOnlyDigitsAndMinusAmongPrintables) {
-  for (char32_t ch : {U'0', U'5', U'9', U'-'}) EXPECT_TRUE(AcceptsTypedChar(true, ch));
-  for (char32_t ch : {U'a', U'A', U'+', U' ', U'.', U'~', U'\x3000', U'\xFF15', U'\x4E2D'})
-    EXPECT_FALSE(AcceptsTypedChar(true, ch)) << static_cast<unsigned>(ch);
-  // Backspace, Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and Ctrl+Backspace pass.
-  for (char32_t ch : {U'\b', U'\x03', U'\x16', U'\x18', U'\x1A', U'\x7F'})
-    EXPECT_TRUE(AcceptsTypedChar(true, ch)) << static_cast<unsigned>(ch);
-  for (char32_t ch : {U'a', U'+', U'\x4E2D'}) EXPECT_TRUE(AcceptsTypedChar(false, ch));
+  for (const char* ch : {"0", "5", "9", "-"}) EXPECT_TRUE(AcceptsTypedChar(ch, true, 1)) << ch;
+  // Letters, signs, space, the ideographic space, a full-width 5 and a Chinese character do not.
+  for (const char* ch : {"a", "A", "+", " ", ".", "~", "\xA1\xA1", "\xA3\xB5", "\xD6\xD0"})
+    EXPECT_FALSE(AcceptsTypedChar(ch, true, 14)) << ch;
+  // Backspace, Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and Ctrl+Backspace pass, even in a full field.
+  for (const char* ch : {"\b", "\x03", "\x16", "\x18", "\x1A", "\x7F"})
+    EXPECT_TRUE(AcceptsTypedChar(ch, true, 0)) << static_cast<int>(*ch);
+  for (const char* ch : {"a", "+", "\xD6\xD0"}) EXPECT_TRUE(AcceptsTypedChar(ch, false, 2)) << ch;
+}
+
+TEST(AcceptsTypedChar, APrintableCharacterMustFitWhole) {
+  EXPECT_TRUE(AcceptsTypedChar("1", false, 1));
+  EXPECT_FALSE(AcceptsTypedChar("1", false, 0));
+  EXPECT_TRUE(AcceptsTypedChar("\xD6\xD0", false, 2));
+  EXPECT_FALSE(AcceptsTypedChar("\xD6\xD0", false, 1));
 }
 
 TEST(FitPaste, KeepsWhatFitsUpToTheFirstLineBreak) {

@@ -77,8 +77,7 @@ ClassAndStyle ClassAndStyleOf(const ControlDefinition& c) {
       return {WC_STATICA, static_cast<DWORD>(SS_NOPREFIX | SS_CENTERIMAGE | (c.align == Align::Right ? SS_RIGHT : SS_LEFT)), 0};
     case Kind::EditField:
       return {WC_EDITA,
-              static_cast<DWORD>(ES_AUTOHSCROLL | WS_TABSTOP | (c.align == Align::Centre ? ES_CENTER : ES_LEFT) |
-                                 (c.upper_case ? ES_UPPERCASE : 0)),
+              static_cast<DWORD>(ES_AUTOHSCROLL | WS_TABSTOP | (c.align == Align::Centre ? ES_CENTER : ES_LEFT)),
               WS_EX_CLIENTEDGE};
     case Kind::Hyperlink:
       return {"SysLink", 0, 0};
@@ -135,7 +134,7 @@ void CreateControl(HWND window, const ControlDefinition& c) {
       break;
     case Kind::EditField:
       if (c.max_length > 0) Edit_LimitText(control, c.max_length);
-      AttachEditBehaviour(control, c.integer_input, c.max_length);
+      AttachEditBehaviour(control, c.integer_input, c.max_length, c.upper_case);
       if (c.spinner.present()) {
         // The spinner stands right of the field, outside its box. Its own
         // position never changes: every press is handled in OnNotify.

@@ -1,0 +1,38 @@
+#include "double_byte.h"
+
+namespace corvane::app {
+namespace {
+
+// Trail bytes lie at 40 (hexadecimal) and above; 7F and FF are none.
+bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte != 0x7F && byte != 0xFF; }
+
+}  // namespace
+
+bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+std::size_t CharWidthAt(std::string_view text, std::size_t pos, LeadByteTest is_lead) {
+  return is_lead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
+std::string UpperCaseLetters(std::string_view text, LeadByteTest is_lead) {
+  std::string result(text);
+  for (std::size_t i = 0; i < result.size(); i += CharWidthAt(result, i, is_lead)) {
+    if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<char>(result[i] - 'a' + 'A');
+  }
+  return result;
+}
+
+std::string TypedChars::Feed(unsigned char byte) {
+  if (lead_ != 0) {
+    unsigned char lead = lead_;
+    lead_ = 0;
+    if (IsTrailByte(byte)) return {static_cast<char>(lead), static_cast<char>(byte)};
+  }
+  if (is_lead_(byte)) {
+    lead_ = byte;
+    return {};
+  }
+  return std::string(1, static_cast<char>(byte));
+}
+
+}  // namespace corvane::app
