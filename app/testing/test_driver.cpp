@@ -290,12 +290,15 @@ bool WaitForText(HWND window, std::string_view text, Millis timeout) {
 }
 
 void TypeText(std::string_view text) {
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t width = IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    std::string_view ch = text.substr(i, width);
+    i += width;
     std::vector<INPUT> inputs;
-    SHORT scan = VkKeyScanA(c);
-    if (static_cast<unsigned char>(c) >= 0x80 || scan == -1) {
+    SHORT scan = width == 1 ? VkKeyScanA(ch.front()) : -1;
+    if (static_cast<unsigned char>(ch.front()) >= 0x80 || scan == -1) {
       wchar_t wide = 0;
-      MultiByteToWideChar(CP_ACP, 0, &c, 1, &wide, 1);
+      MultiByteToWideChar(CP_ACP, 0, ch.data(), static_cast<int>(ch.size()), &wide, 1);
       inputs = {UnicodeInput(wide, false), UnicodeInput(wide, true)};
     } else {
       WORD vk = LOBYTE(scan);
@@ -350,6 +353,12 @@ void ClickControlAt(HWND control, POINT offset, Button button, int clicks) {
 void ClickControl(HWND control, Button button, int clicks) {
   RECT r = WindowRect(control);
   ClickControlAt(control, {(r.right - r.left) / 2, (r.bottom - r.top) / 2}, button, clicks);
+}
+
+void PostImeChar(HWND window, std::string_view ch) {
+  WPARAM code = static_cast<unsigned char>(ch.front());
+  if (ch.size() == 2) code = code << 8 | static_cast<unsigned char>(ch[1]);
+  PostMessageA(window, WM_IME_CHAR, code, 1);
 }
 
 void SetClipboardText(std::string_view text) {

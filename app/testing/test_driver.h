@@ -102,9 +102,11 @@ bool WaitForText(HWND window, std::string_view text, Millis timeout = kTimeout);
 
 // --- input through SendInput ---------------------------------------------------
 
-// Types printable ASCII text key by key (Shift where needed) into whatever has
-// the keyboard focus, waiting until the target thread has processed it.
-void TypeText(std::string_view ascii);
+// Types text key by key into whatever has the keyboard focus: printable ASCII
+// through its keys (Shift where needed), any other character, a double-byte
+// one whole, as the one Unicode character it stands for (KEYEVENTF_UNICODE),
+// the way an input method types it.
+void TypeText(std::string_view text);
 // Presses and releases a virtual key, with optional modifier keys held.
 void PressKey(WORD vk, std::initializer_list<WORD> modifiers = {});
 // Moves the mouse to a point (screen coordinates) and clicks.
@@ -114,6 +116,10 @@ void ClickAt(POINT screen, Button button = Button::Left, int clicks = 1);
 // centre of the control (or `offset` from its top-left corner).
 void ClickControl(HWND control, Button button = Button::Left, int clicks = 1);
 void ClickControlAt(HWND control, POINT offset, Button button = Button::Left, int clicks = 1);
+// Posts one character to a window as an input method hands it over with
+// WM_IME_CHAR to an ANSI window: a double-byte character whole, its lead byte
+// in the high byte (the system converts it for a Unicode window).
+void PostImeChar(HWND window, std::string_view ch);
 // Puts ANSI text on the clipboard (CF_TEXT).
 void SetClipboardText(std::string_view text);
 // Waits until every message that was posted to the window's thread has been

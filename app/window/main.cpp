@@ -20,8 +20,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   ShowWindow(window, show);
   UpdateWindow(window);
 
+  // The loop runs in Unicode: the edit fields of the common controls are
+  // Unicode windows, and a character that an ANSI loop took apart into the
+  // two bytes of its code page would reach them as two broken halves.
   MSG msg{};
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     // Esc closes the window whichever of its controls has the focus.
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && (msg.hwnd == window || IsChild(window, msg.hwnd))) {
       SendMessageA(window, WM_CLOSE, 0, 0);
@@ -29,9 +32,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     }
     // The dialog manager gives Tab between the controls and the arrow keys
     // within each group of option buttons.
-    if (IsWindow(window) && IsDialogMessageA(window, &msg)) continue;
+    if (IsWindow(window) && IsDialogMessageW(window, &msg)) continue;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
   }
   if (SUCCEEDED(com)) CoUninitialize();
   return static_cast<int>(msg.wParam);

@@ -270,6 +270,69 @@ TEST_F(MainWindow, TheStartFieldLimitCountsBytes) {
   EXPECT_EQ(Text((*this)[编辑框2]), "9");
 }
 
+// A typed double-byte character counts its two bytes: it fills the last two
+// bytes of the start field, and is refused whole where only one is left,
+// whether it comes as a key or from an input method (WM_IME_CHAR).
+TEST_F(MainWindow, ATypedDoubleByteCharacterEntersWholeOrNotAtAll) {
+  ClickControl((*this)[单选框2]);
+  ASSERT_TRUE(WaitUntil([&] { return IsChecked((*this)[单选框2]); }));
+  FocusField(起始数据编辑框);
+  HWND start = (*this)[起始数据编辑框];
+  TypeText("A00000000023");
+  ASSERT_TRUE(WaitForText(start, "A00000000023"));
+  TypeText("中");
+  ExpectWarning(kMeidWarning);
+  EXPECT_EQ(Text(start), "A00000000023中");
+
+  PressKey(VK_BACK);
+  TypeText("2");
+  ASSERT_TRUE(WaitForText(start, "A000000000232"));
+  TypeText("中");
+  PostImeChar(start, "中");
+  TypeText("9");
+  ASSERT_TRUE(WaitForText(start, "A0000000002329"));
+  EXPECT_TRUE(WaitForText((*this)[编辑框2], "9"));
+  ExpectNoDialog();
+
+  // Two bytes selected make room for one from the input method.
+  PressKey(VK_LEFT, {VK_SHIFT});
+  PressKey(VK_LEFT, {VK_SHIFT});
+  ASSERT_TRUE(WaitUntil([&] { return Selection(start) == std::make_pair(12, 14); }));
+  PostImeChar(start, "文");
+  ExpectWarning(kMeidWarning);
+  EXPECT_EQ(Text(start), "A00000000023文");
+  EXPECT_EQ(Text((*this)[编辑框2]), "9");
+}
+
+// Integer mode discards a double-byte character, a full-width digit too,
+// with both its bytes.
+TEST_F(MainWindow, ImeiModeDiscardsADoubleByteCharacterWhole) {
+  FocusField(起始数据编辑框);
+  HWND start = (*this)[起始数据编辑框];
+  TypeText("1中２");
+  PostImeChar(start, "文");
+  TypeText("2");
+  ASSERT_TRUE(WaitForText(start, "12"));
+  ExpectNoDialog();
+}
+
+// Only the single-byte letters "a" to "z" become upper case: a full-width
+// letter and the trail byte "a" of the pair 81 61 stay.
+TEST_F(MainWindow, TheStartFieldUpperCasesOnlySingleByteLetters) {
+  ClickControl((*this)[单选框2]);
+  ASSERT_TRUE(WaitUntil([&] { return IsChecked((*this)[单选框2]); }));
+  FocusField(起始数据编辑框);
+  HWND start = (*this)[起始数据编辑框];
+  SetClipboardText("b\x81" "a" "ａ");
+  PressKey('V', {VK_CONTROL});
+  ExpectWarning(kMeidWarning);
+  EXPECT_EQ(Text(start), "B\x81" "a" "ａ");
+
+  TypeText("ｂ");
+  ExpectWarning(kMeidWarning);
+  EXPECT_EQ(Text(start), "B\x81" "a" "ａｂ");
+}
+
 TEST_F(MainWindow, AnImeiBodyRecheckedInMeidModeGetsTheHexadecimalCheckCharacter) {
   FocusField(起始数据编辑框);
   TypeText("35145805000001");
