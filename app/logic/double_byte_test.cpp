@@ -91,7 +91,7 @@ TEST(FitTypedText, TakesTheInputMethodsCharactersAsIfTypedOneByOne) {
 
 // The window asks the system's code page; a code page with other lead bytes
 // changes what counts as a pair.
-TEST(TypedChars, AskTheirLeadByteTest) {
+TEST(LeadByteTest, DecidesWhatMakesAPair) {
   auto none = [](unsigned char) { return false; };
   TypedChars typed(none);
   EXPECT_EQ(typed.Feed(0xD6), "\xD6");

@@ -287,8 +287,9 @@ TEST_F(MainWindow, ATypedDoubleByteCharacterEntersWholeOrNotAtAll) {
   PressKey(VK_BACK);
   TypeText("2");
   ASSERT_TRUE(WaitForText(start, "A000000000232"));
-  TypeText("中");
+  // (A posted message is handled before input that follows it.)
   PostImeChar(start, "中");
+  TypeText("中");
   TypeText("9");
   ASSERT_TRUE(WaitForText(start, "A0000000002329"));
   EXPECT_TRUE(WaitForText((*this)[编辑框2], "9"));
@@ -309,8 +310,8 @@ TEST_F(MainWindow, ATypedDoubleByteCharacterEntersWholeOrNotAtAll) {
 TEST_F(MainWindow, ImeiModeDiscardsADoubleByteCharacterWhole) {
   FocusField(起始数据编辑框);
   HWND start = (*this)[起始数据编辑框];
-  TypeText("1中２");
   PostImeChar(start, "文");
+  TypeText("1中２");
   TypeText("2");
   ASSERT_TRUE(WaitForText(start, "12"));
   ExpectNoDialog();
