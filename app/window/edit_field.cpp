@@ -128,10 +128,9 @@ LRESULT OnChar(HWND edit, Behaviour& behaviour, WPARAM wparam, LPARAM lparam) {
     Enter(edit, behaviour, ch);
     return 0;
   }
-  if (behaviour.upper_case && IsPrintable(ch)) {
-    if (std::string upper = UpperCaseLetters(ch, SystemLeadByte); upper != ch) {
-      wparam = static_cast<unsigned char>(upper.front());
-    }
+  if (behaviour.upper_case) {
+    std::string upper = UpperCaseLetters(ch, SystemLeadByte);
+    if (upper != ch) wparam = static_cast<BYTE>(upper.front());
   }
   return DefSubclassProc(edit, WM_CHAR, wparam, lparam);
 }
