@@ -1,9 +1,10 @@
 // Serial advance. The serial counter (serial_counter.*), which the streaming
-// generator uses, repeats these rules in its fast paths: it advances bodies
-// of upper-case digits in place, digit by digit, instead of calling
-// AdvanceSerial. A change to the rules here must be made there too. The
-// differential tests (engine/tests/differential_test.cpp) and the advance
-// and generate fuzz targets compare the two and guard them.
+// generator uses, repeats these rules in its fast paths for speed: it
+// advances bodies of upper-case digits in place, digit by digit, instead of
+// calling AdvanceSerial. A change to the rules here must be made there too.
+// The differential tests (engine/tests/differential_test.cpp) and the
+// generate fuzz target compare the two; the advance fuzz target holds
+// AdvanceSerial to references of its own.
 #include "advance.h"
 
 #include "big_int.h"
