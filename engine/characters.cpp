@@ -10,10 +10,4 @@ std::string UpperCaseLetters(std::string_view text) {
   return out;
 }
 
-std::size_t LastCharacterStart(std::string_view text) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); i += CharacterWidthAt(text, i)) start = i;
-  return start;
-}
-
 }  // namespace corvane

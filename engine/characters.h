@@ -31,11 +31,20 @@ constexpr char UpperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_ca
 //   UpperCaseLetters("\xB0\xA1z")  == "\xB0\xA1Z"
 std::string UpperCaseLetters(std::string_view text);
 
-// Where the last character of `text` starts, walking from the first byte;
-// 0 for the empty text.
+// Where the last character of `text` starts, as a walk from the first byte
+// finds it; 0 for the empty text. A byte below 80 hex always ends a
+// character, so only the run of bytes of 80 hex or more in front of the
+// last byte is looked at: they pair up, and an odd one out leads the last
+// byte.
 //
 //   LastCharacterStart("12\x81" "a") == 2
 //   LastCharacterStart("1\x81" "a2") == 3
-std::size_t LastCharacterStart(std::string_view text);
+constexpr std::size_t LastCharacterStart(std::string_view text) {
+  if (text.empty()) return 0;
+  const std::size_t last = text.size() - 1;
+  std::size_t run = 0;
+  while (run < last && LeadsDoubleByte(text[last - 1 - run])) ++run;
+  return run % 2 == 0 ? last : last - 1;
+}
 
 }  // namespace corvane

@@ -33,6 +33,21 @@ TEST(CharactersTest, LastCharacterStartWalksFromTheFirstByte) {
       {"", 0}, {"a", 0}, {"12a", 2}, {"12\x81" "a", 2}, {"1\x81" "a2", 3}, {"\x81\x81\x81", 2}, {"\x81\x81\x81\x81", 2},
   };
   for (const auto& c : kCases) EXPECT_EQ(LastCharacterStart(c.text), c.expected) << c.text;
+
+  // Every text of up to 6 bytes from lead, trail and single bytes, against
+  // a walk from the first byte.
+  const std::string kBytes = "a\x81\xB0" "0";
+  for (std::size_t length = 0; length <= 6; ++length) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < length; ++i) count *= kBytes.size();
+    for (std::size_t n = 0; n < count; ++n) {
+      std::string text;
+      for (std::size_t i = 0, rest = n; i < length; ++i, rest /= kBytes.size()) text += kBytes[rest % kBytes.size()];
+      std::size_t walked = 0;
+      for (std::size_t i = 0; i < text.size(); i += CharacterWidthAt(text, i)) walked = i;
+      ASSERT_EQ(LastCharacterStart(text), walked) << text;
+    }
+  }
 }
 
 }  // namespace
