@@ -50,6 +50,7 @@ def advance():
         (16, b"0000000000000F", 1), (16, b"0FFF", 1), (16, b"FFFFFFFFFFFFFF", 1),
         (16, b"10000000000000", -1), (16, b"00000000000010", -1), (16, b"-1", 47), (16, b"-1", 50),
         (16, b"", -1), (16, b"G", 1), (16, "\u4e00".encode("gbk") + b"12", 3),
+        (16, b"A0000000\x81a1234", 1), (16, b"A0000000\x81A1234", -1),
     ]
     for i, (radix, text, step) in enumerate(cases):
         flags = WIDE | (1 if radix == 16 else 0)

@@ -136,6 +136,14 @@ def group_generate(r):
     r.expect_run("start with a space", ["generate", "--start", "35 45805000001"], b"35 458050000013\r\n")
     gbk = "一二三四五六七"
     r.expect_run("GBK start", ["generate", "--start", gbk, "--count", "2"], (gbk.encode("gbk") + b"0\r\n") * 2)
+    # In radix 16 the trail byte "a" of the double-byte character 81 61 keeps
+    # its case and counts 97 - 55. The check character counts its two bytes
+    # on their own: 81 as 0, as a "0" would, and "a" as "A".
+    double_byte = b"A0000000\x81a1234"
+    advanced = double_byte + check_char("A00000000A1234", True).encode() + b"\r\n"
+    advanced += f"9FFFFFF53A1235{check_char('9FFFFFF53A1235', True)}\r\n".encode()
+    r.expect_run("MEID start with a double-byte character", ["generate", "--meid", "--start", double_byte.decode("gbk"),
+                                                              "--count", "2"], advanced)
     r.put("a.txt", b"")
     r.expect_run("no wildcard expansion", ["generate", "--start", "*.txt"], b"*.txt\r\n")
 

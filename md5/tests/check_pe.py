@@ -26,6 +26,8 @@ class Pe:
         self.machine, sections, _, _, _, opt_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
         opt = pe + 24
         magic = struct.unpack_from("<H", data, opt)[0]
+        self.image_base = struct.unpack_from("<I", data, opt + 28)[0] if magic == 0x10B else \
+            struct.unpack_from("<Q", data, opt + 24)[0]
         dirs = opt + {0x10B: 96, 0x20B: 112}[magic]
         self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(16)]
         table = opt + opt_size
@@ -44,19 +46,36 @@ class Pe:
         start = self.offset(rva)
         return self.data[start:self.data.index(b"\0", start)].decode("ascii")
 
-    def exports(self):
-        """{name: ordinal} and the number of non-empty export slots."""
+    def export_table(self):
+        """{name: index into the address table}, the ordinal base, the table's
+        size and its RVA; None without an export table."""
         rva, _ = self.dirs[0]
         if rva == 0:
-            return {}, 0
+            return None
         o = self.offset(rva)
         base, nfuncs, nnames, funcs, names, ords = struct.unpack_from("<IIIIII", self.data, o + 16)
         named = {}
         for i in range(nnames):
             index = struct.unpack_from("<H", self.data, self.offset(ords + 2 * i))[0]
-            named[self.cstr(self.u32(names + 4 * i))] = base + index
+            named[self.cstr(self.u32(names + 4 * i))] = index
+        return named, base, nfuncs, funcs
+
+    def exports(self):
+        """{name: ordinal} and the number of non-empty export slots."""
+        table = self.export_table()
+        if table is None:
+            return {}, 0
+        named, base, nfuncs, funcs = table
         used = sum(1 for i in range(nfuncs) if self.u32(funcs + 4 * i))
-        return named, used
+        return {name: base + index for name, index in named.items()}, used
+
+    def export_addresses(self):
+        """{name: RVA of the exported code}."""
+        table = self.export_table()
+        if table is None:
+            return {}
+        named, _, _, funcs = table
+        return {name: self.u32(funcs + 4 * index) for name, index in named.items()}
 
     def imports(self):
         rva, _ = self.dirs[1]
