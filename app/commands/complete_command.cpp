@@ -57,7 +57,7 @@ void CompleteCommand(HWND window) {
   } catch (const std::bad_alloc&) {
     busy.Restore();
     // Nothing has been opened yet: the output file keeps its bytes.
-    ShowFileWarning(window, FileFailure::OpenOutput, output, ERROR_NOT_ENOUGH_MEMORY);
+    ShowFileWarning(window, FileFailure::CompleteOutOfMemory, input, ERROR_NOT_ENOUGH_MEMORY);
     return;
   }
   // Over the input file itself, its bytes are kept until the new ones are
