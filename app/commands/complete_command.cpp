@@ -48,7 +48,7 @@ void CompleteCommand(HWND window) {
   }
   if (!dialog.Show(window, FileDialog::Kind::Save)) return;
   const std::string output = dialog.file_name();
-  const SerialMode mode = ReadMode(window);
+  const SerialMode mode = CurrentMode(window);
 
   WaitCursor busy;
   std::string completed;

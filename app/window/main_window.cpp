@@ -16,6 +16,7 @@
 #include "spinner.h"
 #include "start_field.h"
 #include "window_definition.h"
+#include "window_values.h"
 
 namespace corvane::app {
 namespace {
@@ -45,17 +46,6 @@ HFONT FontFor(Font font) {
     return g.song;
   }
   return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-std::string TextOf(HWND control) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-SerialMode CurrentMode(HWND window) {
-  return Button_GetCheck(ControlHandle(window, Control::单选框1)) == BST_CHECKED ? SerialMode::Imei
-                                                                                : SerialMode::Meid;
 }
 
 // --- creating the controls from the definition ----------------------------------
