@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <uxtheme.h>
 #include <windowsx.h>
 
 #include <map>
@@ -122,6 +123,11 @@ void CreateControl(HWND window, const ControlDefinition& c) {
       break;
     case Kind::OptionButton:
       if (c.checked) Button_SetCheck(control, BST_CHECKED);
+      // A themed option button draws its text in the visual style's colour
+      // and ignores the one that WM_CTLCOLORSTATIC sets; a button with a
+      // colour of its own is drawn without the style. (A class list that
+      // names no class of the style turns the style off for the window.)
+      if (c.foreground != kBlack) SetWindowTheme(control, L" ", L" ");
       break;
     case Kind::EditField:
       if (c.max_length > 0) Edit_LimitText(control, c.max_length);
