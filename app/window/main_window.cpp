@@ -133,14 +133,17 @@ void CreateControl(HWND window, const ControlDefinition& c) {
       if (c.max_length > 0) Edit_LimitText(control, c.max_length);
       AttachEditBehaviour(control, c.integer_input, c.max_length);
       if (c.spinner.present()) {
-        // The spinner stands right of the field, outside its box. Its own
-        // position never changes: every press is handled in OnNotify.
-        HWND spinner = AddChild(parent, UPDOWN_CLASSA, WS_VISIBLE, 0, "", c.x + c.width, c.y, kSpinnerWidth,
-                                c.height, SpinnerIdOf(c.id));
+        // The spinner stands right of the field, outside its box. Every
+        // press is handled in OnNotify, which sets the field and keeps the
+        // spinner's position at the value it gave. The spinner holds the
+        // field's range and wraps, so that it never refuses a press at an
+        // end of the range and tells anyone who asks the range it steps in.
+        HWND spinner = AddChild(parent, UPDOWN_CLASSA, WS_VISIBLE | UDS_WRAP, 0, "", c.x + c.width, c.y,
+                                kSpinnerWidth, c.height, SpinnerIdOf(c.id));
         // The control picks a width of its own when created; give it ours.
         SetWindowPos(spinner, nullptr, c.x + c.width, c.y, kSpinnerWidth, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageA(spinner, UDM_SETRANGE32, 0, 2);
-        SendMessageA(spinner, UDM_SETPOS32, 0, 1);
+        SendMessageA(spinner, UDM_SETRANGE32, c.spinner.minimum, c.spinner.maximum);
+        SendMessageA(spinner, UDM_SETPOS32, 0, static_cast<LPARAM>(ReadDecimal(c.text)));
       }
       break;
     default:
@@ -233,7 +236,8 @@ LRESULT OnNotify(HWND window, int id, NMHDR* header) {
   SetWindowTextA(edit, next.c_str());
   SetFocus(edit);
   Edit_SetSel(edit, 0, -1);
-  return TRUE;  // keeps the spinner's own position unchanged
+  SendMessageA(header->hwndFrom, UDM_SETPOS32, 0, static_cast<LPARAM>(ReadDecimal(next)));
+  return TRUE;  // the spinner does not move itself: its position was set above
 }
 
 HBRUSH OnCtlColor(HWND window, HDC dc, HWND child, int type) {

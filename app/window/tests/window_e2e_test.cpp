@@ -368,6 +368,29 @@ TEST_F(Spinners, StepOrWrapAndSelectTheField) {
   }
 }
 
+// Automation reads each spinner's range and position from the control
+// itself: the range is its field's, and the position the value it gave last.
+TEST_F(Spinners, HoldTheirFieldsRangesAndStandAtTheValueTheyGave) {
+  const std::pair<Control, std::pair<int, int>> ranges[] = {
+      {分成几列编辑框, {1, 1000}}, {数量编辑框, {1, 10000}}, {单条复制编辑框, {1, 1000}}, {递增数量编辑框, {1, 1000}}};
+  for (auto [field, range] : ranges) {
+    HWND spinner = GetDlgItem(app_.window(), app::IdOf(field) + 1000);
+    EXPECT_EQ(UpDownRange(spinner), range) << app::IdOf(field);
+    EXPECT_EQ(UpDownPosition(spinner), 1) << app::IdOf(field);
+  }
+  HWND spinner = GetDlgItem(app_.window(), app::IdOf(数量编辑框) + 1000);
+  Spin(数量编辑框, false);
+  ASSERT_TRUE(WaitForText((*this)[数量编辑框], "10000"));
+  EXPECT_EQ(UpDownPosition(spinner), 10000);
+  Spin(数量编辑框, true);
+  ASSERT_TRUE(WaitForText((*this)[数量编辑框], "1"));
+  EXPECT_EQ(UpDownPosition(spinner), 1);
+  Fill(数量编辑框, "41");
+  Spin(数量编辑框, true);
+  ASSERT_TRUE(WaitForText((*this)[数量编辑框], "42"));
+  EXPECT_EQ(UpDownPosition(spinner), 42);
+}
+
 // --- closing ---------------------------------------------------------------------------
 
 TEST_F(MainWindow, EscClosesTheWindowFromAnEditField) {
