@@ -172,7 +172,17 @@ void OnBannerPressed(HWND window) {
   item.mask = LIF_ITEMINDEX | LIF_URL;
   item.iLink = 0;
   if (!SendMessageW(ControlHandle(window, Control::超级链接框1), LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item))) return;
-  if (item.szUrl[0]) ShellExecuteW(window, L"open", item.szUrl, nullptr, nullptr, SW_SHOWNORMAL);
+  if (!item.szUrl[0]) return;
+  // An address that cannot be opened is not reported: the shell is told to
+  // show no error box of its own.
+  SHELLEXECUTEINFOW execute{};
+  execute.cbSize = sizeof execute;
+  execute.fMask = SEE_MASK_FLAG_NO_UI;
+  execute.hwnd = window;
+  execute.lpVerb = L"open";
+  execute.lpFile = item.szUrl;
+  execute.nShow = SW_SHOWNORMAL;
+  ShellExecuteExW(&execute);
 }
 
 BOOL OnCreate(HWND window, LPCREATESTRUCT create) {

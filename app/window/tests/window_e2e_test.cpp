@@ -470,6 +470,23 @@ TEST_F(Banner, ALeftPressOpensTheLinkAddressOnce) {
   EXPECT_EQ(Settle().size(), 2u);
 }
 
+// An address that cannot be opened is not reported: the shell shows no
+// error box of its own, and the window goes on taking input.
+TEST_F(Banner, AnAddressThatCannotBeOpenedIsNotReported) {
+  // The hidden hyperlink takes new markup like any window takes its text.
+  ASSERT_TRUE(SendMessageA((*this)[超级链接框1], WM_SETTEXT, 0,
+                           reinterpret_cast<LPARAM>("<a href=\"corvane-no-such-scheme:x\">x</a>")));
+  ClickControl((*this)[图片框1]);
+  // The typed sentinel reaches the start field behind the press, unless a
+  // box took the keyboard first.
+  sentinel_ += "1";
+  TypeText("1");
+  ASSERT_TRUE(WaitUntil([&] { return Text((*this)[起始数据编辑框]) == sentinel_ || !NoDialog(app_.pid()); }));
+  EXPECT_TRUE(NoDialog(app_.pid()));
+  EXPECT_EQ(Text((*this)[起始数据编辑框]), sentinel_);
+  EXPECT_TRUE(Opened().empty());
+}
+
 // --- visual styles -------------------------------------------------------------------------
 
 // Turns Wine's own visual style (Light) on for the programs started while it
