@@ -24,16 +24,24 @@ namespace {
 
 constexpr char kContainerClass[] = "CorvaneContainer";
 
+// What the window classes hold: the background brushes, which the
+// controls' colours share, and the small icon. They stay until the classes
+// are unregistered, after the window has gone.
+struct ClassResources {
+  std::map<COLORREF, HBRUSH> brushes;
+  HICON small_icon = nullptr;
+} g_classes;
+
+// What the window holds while it exists; released when it is destroyed.
 struct WindowResources {
   HFONT song = nullptr;
   HICON button_icon = nullptr;
-  std::map<COLORREF, HBRUSH> brushes;
   HWND saved_focus = nullptr;
 } g;
 
 HBRUSH BrushFor(COLORREF colour) {
   if (colour & kSystemColour) return GetSysColorBrush(static_cast<int>(colour & 0xFF));
-  HBRUSH& brush = g.brushes[colour];
+  HBRUSH& brush = g_classes.brushes[colour];
   if (!brush) brush = CreateSolidBrush(colour);
   return brush;
 }
@@ -275,8 +283,6 @@ void OnActivate(HWND window, UINT state, HWND, BOOL minimized) {
 }
 
 void OnDestroy(HWND) {
-  for (auto& [colour, brush] : g.brushes) DeleteObject(brush);
-  g.brushes.clear();
   if (g.song) DeleteObject(g.song);
   if (g.button_icon) DestroyIcon(g.button_icon);
   g = {};
@@ -320,8 +326,9 @@ bool RegisterMainWindowClasses(HINSTANCE instance) {
   wc.lpfnWndProc = MainWindowProc;
   wc.hInstance = instance;
   wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_CORVANE));
-  wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_CORVANE), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  g_classes.small_icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_CORVANE), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hIconSm = g_classes.small_icon;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = BrushFor(w.background);
   wc.lpszClassName = w.class_name;
@@ -334,6 +341,15 @@ bool RegisterMainWindowClasses(HINSTANCE instance) {
   container.hbrBackground = BrushFor(w.background);
   container.lpszClassName = kContainerClass;
   return RegisterClassA(&container) && RegisterBannerClass(instance, IDR_BANNER);
+}
+
+void UnregisterMainWindowClasses(HINSTANCE instance) {
+  UnregisterClassA(MainWindowDefinition().class_name, instance);
+  UnregisterClassA(kContainerClass, instance);
+  UnregisterClassA(kBannerClass, instance);
+  for (auto& [colour, brush] : g_classes.brushes) DeleteObject(brush);
+  if (g_classes.small_icon) DestroyIcon(g_classes.small_icon);
+  g_classes = {};
 }
 
 HWND CreateMainWindow(HINSTANCE instance) {
