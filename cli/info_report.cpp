@@ -93,6 +93,7 @@ void AppendText(std::string_view given, const IdentifierInfo& info, std::string_
       AppendLine(type, Grouped(info.body, {2, 6, 6, 2}, '-', info.check), out);
       AppendLine("TAC", info.tac, out);
       AppendLine("serial", info.serial, out);
+      if (info.check != '\0') AppendLine("check digit", std::string_view(&info.check, 1), out);
       if (!info.svn.empty()) AppendLine("SVN", info.svn, out);
       break;
     case IdentifierType::Meid:

@@ -346,7 +346,8 @@ def group_info(r):
                  b"valid          yes\n"
                  b"IMEI           35-145805-000001-2\n"
                  b"TAC            35145805\n"
-                 b"serial         000001\n")
+                 b"serial         000001\n"
+                 b"check digit    2\n")
 
     # Exit status: 0 when all are valid, 1 when any is not, 2 on a bad argument.
     for args, status in [(["351458050000012", "3568680000414120"], 0), (["351458050000012", "351458050000013"], 1),

@@ -118,6 +118,7 @@ TEST(InfoReport, TextBlocksAreAlignedAndGrouped) {
             "IMEI           35-145805-000001-2\n"
             "TAC            35145805\n"
             "serial         000001\n"
+            "check digit    2\n"
             "\n"
             "input          3568680000414120\n"
             "type           IMEISV\n"
