@@ -3,7 +3,10 @@
 #   1. generate 10,000,000 entries into a file, against cat copying a file of
 #      the same bytes into the same folder;
 #   2. the peak memory of generate at 1,000,000 and 10,000,000 entries;
-#   3. complete of a 1,000,000-line file, against cat copying that file.
+#   3. complete of a 1,000,000-line file, against cat copying that file;
+#   4. info --json on 1,000,000 identifiers from standard input (half IMEI,
+#      half MEID, each MEID with its SHA-1 pseudo-ESN), and its peak memory
+#      against 4,000,000.
 # Every time is the best of $RUNS runs, measured with nanosecond wall clock
 # around /usr/bin/time, which reports the peak resident set size.
 #
@@ -105,5 +108,22 @@ echo "   ratio complete/cat: $(ratio "$complete_s" "$copy_s") (goal: at most 2)"
 measure /dev/null bodies-dd.txt dd if=bodies.txt of=bodies-dd.txt bs=1M status=none
 dd_s=$best_s
 echo "   reference: dd if=bodies.txt of=bodies-dd.txt bs=1M: $dd_s s; ratio complete/dd: $(ratio "$complete_s" "$dd_s")"
+
+echo
+
+# 4. info --json on 1,000,000 identifiers from standard input.
+"$corvane" generate --start 35145805000001 --count 500000 >ids.txt
+"$corvane" generate --start A0000000000000 --meid --step 7919 --count 500000 >>ids.txt
+measure info.json info.json sh -c "\"\$1\" info --json <ids.txt" sh "$corvane"
+info_s=$best_s info_kib=$peak_kib
+[ "$(wc -l <info.json)" -eq 1000000 ] || { echo "info gave $(wc -l <info.json) lines" >&2; exit 1; }
+grep -q '"valid":false' info.json && { echo "info found an invalid identifier" >&2; exit 1; }
+for _ in 1 2 3 4; do cat ids.txt; done >ids4.txt
+measure info4.json info4.json sh -c "\"\$1\" info --json <ids4.txt" sh "$corvane"
+info4_kib=$peak_kib
+echo "4. corvane info --json <ids.txt   (1,000,000 identifiers: 500,000 IMEI, 500,000 MEID)"
+echo "     $info_s s, peak $info_kib KiB"
+echo "   corvane info --json <ids4.txt  (4,000,000 identifiers): peak $info4_kib KiB"
+echo "   difference: $((info4_kib - info_kib)) KiB (goal: flat)"
 
 rm -rf "$work"

@@ -28,12 +28,17 @@ constexpr std::array kCompleteOptions = {
 constexpr std::array kCheckOptions = {
     OptionKind{"--meid", Value::None},
 };
+constexpr std::array kInfoOptions = {
+    OptionKind{"--json", Value::None},
+    OptionKind{"--meid", Value::None},
+};
 
 std::span<const OptionKind> OptionsOf(Command command) {
   switch (command) {
     case Command::Generate: return kGenerateOptions;
     case Command::Complete: return kCompleteOptions;
     case Command::Check: return kCheckOptions;
+    case Command::Info: return kInfoOptions;
   }
   return {};
 }
@@ -77,6 +82,7 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "--columns") invocation.columns = number;
   else if (name == "--count") invocation.count = number;
   else if (name == "-o") invocation.output = text;
+  else if (name == "--json") invocation.json = true;
 }
 
 ParseResult ParseCommand(Command command, std::span<const std::string_view> args) {
@@ -93,6 +99,10 @@ ParseResult ParseCommand(Command command, std::span<const std::string_view> args
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     const bool is_option = !options_ended && arg.size() > 1 && arg.front() == '-';
+    if (!is_option && command == Command::Info) {
+      invocation.ids.emplace_back(arg);
+      continue;
+    }
     if (!is_option) {
       if (!takes_input || has_input) return Error(Message({"unexpected argument '", arg, "'"}), command);
       invocation.input = arg;
@@ -170,10 +180,10 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 }
 
 ParseResult ParseArguments(std::span<const std::string_view> args) {
-  if (args.empty()) return Error("missing command: generate, complete or check", std::nullopt);
+  if (args.empty()) return Error("missing command: generate, complete, check or info", std::nullopt);
   const std::string_view first = args.front();
   if (first == "--help" || first == "-h") return Help(ProgramHelp());
-  for (const Command command : {Command::Generate, Command::Complete, Command::Check}) {
+  for (const Command command : {Command::Generate, Command::Complete, Command::Check, Command::Info}) {
     if (first == CommandName(command)) return ParseCommand(command, args.subspan(1));
   }
   return Error(Message({"unknown command '", first, "'"}), std::nullopt);

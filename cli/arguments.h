@@ -7,12 +7,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "serial_mode.h"
 
 namespace corvane::cli {
 
-enum class Command { Generate, Complete, Check };
+enum class Command { Generate, Complete, Check, Info };
 
 // The name of standard input or output in file arguments.
 inline constexpr std::string_view kStandardStream = "-";
@@ -32,6 +33,10 @@ struct Invocation {
   // complete and check read `input`; generate and complete write `output`.
   std::string input{kStandardStream};
   std::string output{kStandardStream};
+  // info: one JSON object a line instead of text; the identifiers, or none
+  // for standard input.
+  bool json = false;
+  std::vector<std::string> ids;
 };
 
 struct ParseResult {

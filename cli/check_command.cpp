@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "file_io.h"
 #include "line_check.h"
+#include "line_split.h"
 
 namespace corvane::cli {
 

@@ -1,4 +1,4 @@
-// The three commands of corvane. Each returns the exit status and throws
+// The commands of corvane. Each returns the exit status and throws
 // IoError for an input or output error.
 #pragma once
 
@@ -13,5 +13,6 @@ inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 int RunGenerate(const Invocation& invocation, Progress& progress);
 int RunComplete(const Invocation& invocation, Progress& progress);
 int RunCheck(const Invocation& invocation, Progress& progress);
+int RunInfo(const Invocation& invocation, Progress& progress);
 
 }  // namespace corvane::cli

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "file_identity.h"
+
 namespace corvane::cli {
 
 // An input or output error; what() is "FILE: reason".
@@ -17,14 +19,6 @@ class IoError : public std::runtime_error {
  public:
   IoError(std::string_view file, std::string_view reason)
       : std::runtime_error(std::string(file) + ": " + std::string(reason)) {}
-};
-
-// Which file an open file or a path is, to tell whether two names mean the
-// same file (hard links and other spellings of a path included).
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t index = 0;
-  bool operator==(const FileIdentity&) const = default;
 };
 
 // Puts standard input and output into binary mode, so that no byte is
@@ -57,16 +51,8 @@ class ByteBuffer {
   std::size_t capacity_ = 0;
 };
 
-// What an open stream or a path is, as far as writing over it matters.
-struct FileTarget {
-  bool is_file = false;                   // a file on disk (not a pipe, terminal or device)
-  std::optional<FileIdentity> identity;   // when the system tells which file
-};
-
-// Whether two targets may be one file: both are files, and they are the
-// same one or one of them cannot be identified (a redirected standard
-// stream under Wine, for one).
-bool MayBeSameFile(const FileTarget& a, const FileTarget& b);
+// Which file an input, an output path or standard output is (FileTarget,
+// TargetOf, MayBeSameFile) comes from file_identity.h.
 
 // An input opened for reading: a file, or standard input for "-".
 class InputFile {
@@ -98,9 +84,6 @@ class InputFile {
 
 // The rest of an input, whole.
 ByteBuffer ReadAll(InputFile& input);
-
-// The target that a path names: a file if it exists as one.
-FileTarget TargetOf(std::string_view path);
 
 // The target of standard output.
 FileTarget StandardOutputTarget();

@@ -16,11 +16,6 @@ void ByteBuffer::Reserve(std::size_t extra) {
   capacity_ = capacity;
 }
 
-bool MayBeSameFile(const FileTarget& a, const FileTarget& b) {
-  if (!a.is_file || !b.is_file) return false;
-  return !a.identity || !b.identity || *a.identity == *b.identity;
-}
-
 InputFile::InputFile(std::string name, int descriptor, bool standard, FileTarget target, std::uint64_t size_hint)
     : name_(std::move(name)),
       descriptor_(descriptor),

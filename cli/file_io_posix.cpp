@@ -34,10 +34,6 @@ std::string ResolvedPath(const std::string& path) {
   return resolved ? std::string(resolved.get()) : path;
 }
 
-FileIdentity IdentityFromStat(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 }  // namespace
 
 void PrepareStandardStreams() {}
@@ -58,14 +54,10 @@ InputFile InputFile::Open(std::string_view path) {
   const bool standard = path == "-";
   const int fd = standard ? STDIN_FILENO : open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail(name, errno);
+  const FileTarget target = TargetOfDescriptor(fd);
   struct stat st {};
-  FileTarget target;
-  std::uint64_t size = 0;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    target = {true, IdentityFromStat(st)};
-    size = static_cast<std::uint64_t>(st.st_size);
-  }
-  return InputFile(std::move(name), fd, standard, std::move(target), size);
+  const std::uint64_t size = target.is_file && fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return InputFile(std::move(name), fd, standard, target, size);
 }
 
 void InputFile::Close() {
@@ -81,17 +73,7 @@ std::size_t InputFile::Read(char* data, std::size_t size) {
   }
 }
 
-FileTarget TargetOf(std::string_view path) {
-  struct stat st {};
-  if (stat(std::string(path).c_str(), &st) != 0) return {};
-  return {true, IdentityFromStat(st)};
-}
-
-FileTarget StandardOutputTarget() {
-  struct stat st {};
-  if (fstat(STDOUT_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return {true, IdentityFromStat(st)};
-}
+FileTarget StandardOutputTarget() { return TargetOfDescriptor(STDOUT_FILENO); }
 
 OutputFile OutputFile::Create(std::string_view path) {
   if (path == "-") return OutputFile(DisplayName(path, true), STDOUT_FILENO);

@@ -42,20 +42,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool IsFile(HANDLE handle) { return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK; }
-
-std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!IsFile(handle) || !GetFileInformationByHandle(handle, &info)) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-}
-
-FileTarget TargetOfHandle(HANDLE handle) {
-  if (!IsFile(handle)) return {};
-  return {true, IdentityOfHandle(handle)};
-}
-
 }  // namespace
 
 void PrepareStandardStreams() {
@@ -95,17 +81,6 @@ std::size_t InputFile::Read(char* data, std::size_t size) {
   const int n = _read(descriptor_, data, static_cast<unsigned>(std::min<std::size_t>(size, kMaxRead)));
   if (n < 0) Fail(name_, errno);
   return static_cast<std::size_t>(n);
-}
-
-FileTarget TargetOf(std::string_view path) {
-  const HANDLE handle =
-      CreateFileA(std::string(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {};
-  const std::optional<FileIdentity> identity = IdentityOfHandle(handle);
-  CloseHandle(handle);
-  // An existing path that cannot be identified still names a file.
-  return {true, identity};
 }
 
 FileTarget StandardOutputTarget() { return TargetOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(1))); }

@@ -12,11 +12,13 @@ Commands:
   generate   write a sequence of identifiers with their check characters
   complete   append the check character to every line of a file of bodies
   check      report the lines whose check character is wrong
+  info       show what an IMEI, IMEISV or MEID is: valid or not, its forms,
+             its parts and, for a MEID, its decimal form and pseudo-ESN
 
 Run 'corvane COMMAND --help' for the options of a command.
 
 Exit status: 0 on success, 1 on an input/output error or when 'check' finds
-a bad line, 2 on a bad argument.
+a bad line or 'info' an invalid identifier, 2 on a bad argument.
 )";
 }
 
@@ -82,6 +84,39 @@ Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
   -h, --help     show this help
 )";
+    case Command::Info:
+      return R"(Usage: corvane info [--json] [--meid] [ID ...]
+
+Shows what each identifier ID is, by the published rules of IMEI, IMEISV and
+MEID: whether it is valid (and if not, why), its forms with their check
+characters, its parts and, for a MEID, its decimal form and pseudo-ESN.
+Without an ID, reads identifiers from standard input, one a line (LF or
+CR LF); empty lines are skipped. Spaces and hyphens are removed and case is
+ignored.
+
+  14 or 15 digits        IMEI: TAC (8), serial (6), check digit (Luhn)
+  16 digits              IMEISV: TAC, serial, software version number (2)
+  14 or 15 hex digits    MEID with a letter A to F (or any, with --meid):
+                         manufacturer code (8), serial (6), check character
+                         (base-16 Luhn; decimal Luhn when all are digits)
+  18 or 19 digits        MEID in decimal: manufacturer code (10, below 2^32),
+                         serial (8, below 2^24), check digit (Luhn)
+
+The pseudo-ESN is 80 and the last 6 hexadecimal digits of the SHA-1 digest
+of the MEID's 7 bytes.
+
+Options:
+  --json         one JSON object a line with the keys input, type, valid,
+                 error, body, check, tac, manufacturer, serial, svn, decimal,
+                 decimal_check and pesn (null where a key does not apply)
+  --meid         read every 14- or 15-digit identifier as a MEID
+  -h, --help     show this help
+
+Exits with 0 when every identifier is valid, 1 when any is invalid.
+
+Example:
+  corvane info "AF 01 23 45 0A BC DE C" 35-145805-000001-2
+)";
   }
   return {};
 }
@@ -91,6 +126,7 @@ std::string_view CommandName(Command command) {
     case Command::Generate: return "generate";
     case Command::Complete: return "complete";
     case Command::Check: return "check";
+    case Command::Info: return "info";
   }
   return {};
 }

@@ -1,12 +1,11 @@
 #include "line_check.h"
 
+#include "characters.h"
 #include "check_char.h"
 #include "completion.h"
 
 namespace corvane::cli {
 namespace {
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A printable ASCII byte as it is, any other byte as \xHH, so that a CR, a
 // tab or half of a double-byte character cannot garble the report.
@@ -24,22 +23,6 @@ void AppendShown(char c, std::string& out) {
 
 }  // namespace
 
-bool LineSplitter::Next(std::string_view& line) {
-  if (done_) return false;
-  const std::size_t end = content_.find("\r\n", position_);
-  if (end == std::string_view::npos) {
-    line = content_.substr(position_);
-    position_ = content_.size();
-    done_ = true;
-  } else {
-    line = content_.substr(position_, end - position_);
-    position_ = end + 2;
-    done_ = position_ == content_.size();  // a final CR LF starts no line
-  }
-  if (const std::size_t zero = line.find('\0'); zero != std::string_view::npos) line = line.substr(0, zero);
-  return true;
-}
-
 void CheckLine(std::string_view line, SerialMode mode, std::int64_t number, CheckTotals& totals,
                std::string& report) {
   ++totals.lines;
@@ -50,15 +33,17 @@ void CheckLine(std::string_view line, SerialMode mode, std::int64_t number, Chec
   }
   const std::string_view body = std::string_view(cleaned).substr(0, cleaned.size() - 1);
   const char expected = CheckCharOf(body, mode);
-  const char found = cleaned.back();
-  const bool good = mode == SerialMode::Meid ? UpperAscii(found) == expected : found == expected;
-  if (good) return;
+  // The check character is the last byte, if that byte is a character of
+  // its own: the trail byte of a double-byte character is no check
+  // character, however it looks.
+  const std::string_view found = std::string_view(cleaned).substr(LastCharacterStart(cleaned));
+  if (found.size() == 1 && (mode == SerialMode::Meid ? UpperCaseLetter(found[0]) : found[0]) == expected) return;
   ++totals.bad;
   report += std::to_string(number);
   report += ": expected ";
   AppendShown(expected, report);
   report += ", found ";
-  AppendShown(found, report);
+  for (const char c : found) AppendShown(c, report);
   report += '\n';
 }
 

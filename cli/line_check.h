@@ -20,25 +20,11 @@ struct CheckTotals {
   std::int64_t too_short = 0;
 };
 
-// Splits a content into input lines as completion does: at CR LF, a final
-// CR LF absorbed, the empty content one empty line, each line cut at its
-// first zero byte.
-class LineSplitter {
- public:
-  explicit LineSplitter(std::string_view content) : content_(content) {}
-  bool Next(std::string_view& line);
-  std::size_t bytes_done() const { return position_; }
-
- private:
-  std::string_view content_;
-  std::size_t position_ = 0;
-  bool done_ = false;
-};
-
-// Checks one input line, cleaned as completion cleans it. Returns true for a
-// line that is too short or correct; for a bad line appends
-// "LINE: expected C, found D" with its CR LF-free newline to `report`.
-// MEID letters count in either case.
+// Checks one input line (see LineSplitter), cleaned as completion cleans
+// it. For a bad line appends "LINE: expected C, found D" and a newline to
+// `report`. D is the line's last character, both bytes of it when it is a
+// double-byte character, which never matches. MEID letters count in either
+// case.
 //
 //   "351458050000012" Imei -> fine
 //   "351458050000013" Imei -> "7: expected 2, found 3"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grow_for_writing.h"
+#include "line_split.h"
 
 namespace corvane::cli {
 namespace {
@@ -30,10 +31,11 @@ bool PieceReader::Next(std::string& piece, std::size_t budget) {
   std::size_t search_from = std::max<std::size_t>(budget, 1) - 1;
   for (;;) {
     if (piece.size() > budget) {
-      const std::size_t separator = piece.find("\r\n", search_from);
+      const std::size_t separator = FindLineSeparator(piece, search_from);
       if (separator != std::string::npos) {
-        carry_.assign(piece, separator + 2);
-        piece.resize(separator + 2);
+        const std::size_t end = separator + kLineSeparator.size();
+        carry_.assign(piece, end);
+        piece.resize(end);
         break;
       }
       // A CR at the very end may still meet its LF in the next read.

@@ -1,6 +1,14 @@
+// Serial advance. The serial counter (serial_counter.*), which the streaming
+// generator uses, repeats these rules in its fast paths for speed: it
+// advances bodies of upper-case digits in place, digit by digit, instead of
+// calling AdvanceSerial. A change to the rules here must be made there too.
+// The differential tests (engine/tests/differential_test.cpp) and the
+// generate fuzz target compare the two; the advance fuzz target holds
+// AdvanceSerial to references of its own.
 #include "advance.h"
 
 #include "big_int.h"
+#include "characters.h"
 #include "number_reading.h"
 
 namespace corvane {
@@ -50,18 +58,19 @@ std::string AdvanceDecimal(std::string_view text, std::int32_t step) {
   return std::string(z, '0') + new_body;
 }
 
-// Digit value of a byte in radix 16 after upper-casing a to z: code - 48
-// below "A", code - 55 from "A" on; bytes of 128 or more count as code - 256.
+// Digit value of a byte in radix 16: code - 48 below "A", code - 55 from
+// "A" on; bytes of 128 or more count as code - 256.
 constexpr std::int64_t HexDigitValue(unsigned char byte) {
-  if (byte >= 'a' && byte <= 'z') byte = static_cast<unsigned char>(byte - ('a' - 'A'));
   const int code = byte >= 128 ? byte - 256 : byte;
   return code < 'A' ? code - 48 : code - 55;
 }
 
 std::string AdvanceHex(std::string_view text, std::int32_t step) {
   const std::size_t z = LeadingZeros(text);
+  // Letters count in upper case, but only single-byte ones: the trail byte
+  // "a" of a double-byte character counts 97 - 55, not 10.
   BigInt n;
-  for (const char c : text.substr(z)) n.ShiftInHex(HexDigitValue(static_cast<unsigned char>(c)));
+  for (const char c : UpperCaseLetters(text.substr(z))) n.ShiftInHex(HexDigitValue(static_cast<unsigned char>(c)));
   n.Add(step);
   if (n.IsNegative()) return std::string(kAdvanceFailure);
 

@@ -4,27 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "characters.h"
 #include "check_char.h"
 #include "grow_for_writing.h"
+#include "line_split.h"
 
 namespace corvane {
 namespace {
-
-constexpr std::string_view kSeparator = "\r\n";
-
-// Position of the next CR LF at or after `from`, or npos.
-std::size_t FindSeparator(std::string_view content, std::size_t from) {
-  const char* const data = content.data();
-  const std::size_t size = content.size();
-  while (from < size) {
-    const void* cr = std::memchr(data + from, '\r', size - from);
-    if (cr == nullptr) break;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-    if (at + 1 < size && data[at + 1] == '\n') return at;
-    from = at + 1;
-  }
-  return std::string_view::npos;
-}
 
 std::uint64_t LuhnSum(std::string_view text, const LuhnTable& table) {
   std::uint64_t odd = 0;
@@ -38,35 +24,16 @@ std::uint64_t LuhnSum(std::string_view text, const LuhnTable& table) {
   return odd + even;
 }
 
-// Calls visit(line) for every input line of the content: the bytes between
-// CR LF separators, a final separator absorbed, the empty content one empty
-// line.
-template <typename Visit>
-void ForEachInputLine(std::string_view content, Visit&& visit) {
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t end = FindSeparator(content, begin);
-    if (end == std::string_view::npos) {
-      // The rest is the last line, unless a final separator ended the content.
-      if (begin < content.size() || content.empty()) visit(content.substr(begin));
-      return;
-    }
-    visit(content.substr(begin, end - begin));
-    begin = end + kSeparator.size();
-  }
-}
-
 void AppendCleaned(std::string_view line, std::string& out) {
   const std::size_t zero = line.find('\0');
   if (zero != std::string_view::npos) line = line.substr(0, zero);
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (static_cast<unsigned char>(c) < 0x80) {
+    if (!LeadsDoubleByte(c)) {
       if (c != ' ') out.push_back(c);
       continue;
     }
-    // A byte of 80 or more starts a double-byte character; at the very end
-    // of the line it has no partner and is dropped.
+    // A lead byte at the very end of the line has no partner and is dropped.
     if (i + 1 >= line.size()) break;
     const char trail = line[++i];
     if (static_cast<unsigned char>(c) == 0xA1 && static_cast<unsigned char>(trail) == 0xA1) continue;
@@ -75,14 +42,15 @@ void AppendCleaned(std::string_view line, std::string& out) {
   }
 }
 
-
 // Bytes that end the single pass over a plain line: a CR (which may start
 // a separator), and the bytes that cleaning may remove or that start a
 // double-byte character (space, zero, 80 and above).
 constexpr std::array<bool, 256> kStops = [] {
   std::array<bool, 256> stops{};
   stops['\r'] = stops[' '] = stops['\0'] = true;
-  for (int c = 0x80; c < 0x100; ++c) stops[static_cast<std::size_t>(c)] = true;
+  for (int c = 0; c < 0x100; ++c) {
+    if (LeadsDoubleByte(static_cast<char>(c))) stops[static_cast<std::size_t>(c)] = true;
+  }
   return stops;
 }();
 
@@ -141,7 +109,7 @@ const char* CompletePlainLine(const char* in, const char* end, const LuhnTable& 
     if (q == end) break;
     const auto c = static_cast<unsigned char>(*q);
     if (c == '\r') {
-      if (end - q >= 2 && q[1] == '\n') break;  // the separator
+      if (LineSeparatorAt(q, end)) break;
       // A lone CR belongs to the line.
     } else if (kStops[c]) {
       return nullptr;
@@ -150,17 +118,17 @@ const char* CompletePlainLine(const char* in, const char* end, const LuhnTable& 
     *w++ = *q++;
   }
   p = EndCompletedLine(w, static_cast<std::size_t>(q - in), sum, mode);
-  return q == end ? end : q + kSeparator.size();
+  return q == end ? end : q + kLineSeparator.size();
 }
 
 // Completes the line that starts at `in` after cleaning it.
 const char* CompleteLineCleaned(const char* in, const char* end, const LuhnTable& table, SerialMode mode, char*& p) {
   const std::string_view rest(in, static_cast<std::size_t>(end - in));
-  const std::size_t separator = FindSeparator(rest, 0);
+  const std::size_t separator = FindLineSeparator(rest, 0);
   const std::string cleaned = CleanLine(rest.substr(0, separator));
   std::memcpy(p, cleaned.data(), cleaned.size());
   p = EndCompletedLine(p + cleaned.size(), cleaned.size(), LuhnSum(cleaned, table), mode);
-  return separator == std::string_view::npos ? end : in + separator + kSeparator.size();
+  return separator == std::string_view::npos ? end : in + separator + kLineSeparator.size();
 }
 
 }  // namespace
@@ -174,11 +142,13 @@ std::string CleanLine(std::string_view line) {
 
 std::vector<std::string> CompleteLines(std::string_view content, SerialMode mode) {
   std::vector<std::string> lines;
-  ForEachInputLine(content, [&](std::string_view line) {
+  LineSplitter splitter(content);
+  std::string_view line;
+  while (splitter.Next(line)) {
     std::string completed = CleanLine(line);
     completed += ComputeCheckChar(completed, mode);
     lines.push_back(std::move(completed));
-  });
+  }
   return lines;
 }
 

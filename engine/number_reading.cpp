@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "characters.h"
+
 namespace corvane {
 namespace {
 
@@ -13,7 +15,7 @@ std::string FoldForReading(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
+    if (!LeadsDoubleByte(static_cast<char>(lead))) {
       out.push_back(static_cast<char>(lead));
       continue;
     }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "characters.h"
+
 namespace corvane {
 namespace {
 
@@ -12,7 +14,7 @@ std::string FoldFullWidth(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
+    if (!LeadsDoubleByte(static_cast<char>(lead))) {
       out.push_back(static_cast<char>(lead));
       continue;
     }

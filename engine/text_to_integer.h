@@ -15,6 +15,12 @@ namespace corvane {
 //   TextToInteger("12abc") == 12
 //   TextToInteger("\xA3\xAD\xA3\xB5") == -5   (full-width "-5")
 //   TextToInteger("4294967297") == 1
+//
+// Not the same reading as the spinners' ReadDecimal (app/logic/spinner.h),
+// on purpose: this one folds full-width forms and wraps at 32 bits, as the
+// window's fields are converted, while a spinner reads plain ASCII and
+// saturates, so that its wrap-around to the other end of the range works on
+// any text. Keep the two apart.
 std::int32_t TextToInteger(std::string_view text);
 
 }  // namespace corvane

@@ -1,8 +1,10 @@
 // AdvanceSerial on any text, radix and step. Texts made only of the radix's
-// digits are checked against digit-by-digit arithmetic; every text is held
-// to the shape rules (prefix kept, width kept or grown, upper-case
-// hexadecimal) and, where no growth or "-1" came between, to the round trip
-// by +step and -step.
+// digits are checked against digit-by-digit arithmetic, and every text in
+// radix 16 against a reading of the body character by character (double-byte
+// characters as two bytes of their own case); every text is held to the
+// shape rules (prefix kept, width kept or grown, upper-case hexadecimal)
+// and, where no growth or "-1" came between, to the round trip by +step and
+// -step.
 //
 // Input: byte 0 bit 0 radix (0: 10, 1: 16), bit 1 step width (0: one signed
 // byte, 1: four bytes little-endian); the step; then the text.
@@ -83,6 +85,47 @@ std::string HexReference(std::string_view text, std::int32_t step) {
   return all.size() > text.size() ? all.substr(all.size() - text.size()) : all;
 }
 
+// The result for any text in radix 16, worked out from the rule without
+// big integers: the body is walked by characters (a byte of 80 hex or more
+// and the byte behind it are one double-byte character whose bytes keep
+// their case; a single byte "a" to "z" counts in upper case), each byte
+// gives code - 48 below "A" and code - 55 from "A" on (codes of 128 or more
+// taken as code - 256), and the step is added to the lowest place. The
+// places, which may hold any value, are then carried into digits 0 to 15;
+// a carry below zero out of the top place is a negative number.
+std::string AnyHexReference(std::string_view text, std::int32_t step) {
+  const std::size_t z = LeadingZeros(text);
+  const std::string_view body = text.substr(z);
+  std::vector<std::int64_t> places;  // most significant first
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    int code = static_cast<unsigned char>(body[i]);
+    const bool double_byte = code >= 0x80 && i + 1 < body.size();
+    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    if (code >= 128) code -= 256;
+    places.push_back(code < 'A' ? code - 48 : code - 55);
+    if (double_byte) {
+      int trail = static_cast<unsigned char>(body[++i]);
+      if (trail >= 128) trail -= 256;
+      places.push_back(trail < 'A' ? trail - 48 : trail - 55);
+    }
+  }
+  std::reverse(places.begin(), places.end());  // least significant first from here
+  if (places.empty()) places.push_back(0);
+  places[0] += step;
+  std::int64_t carry = 0;
+  for (auto& p : places) {
+    p += carry;
+    carry = p >= 0 ? p / 16 : -((15 - p) / 16);  // rounded down
+    p -= carry * 16;
+  }
+  if (carry < 0) return "-1";
+  for (; carry > 0; carry /= 16) places.push_back(carry % 16);
+  while (places.size() > 1 && places.back() == 0) places.pop_back();
+  std::string all(z, '0');
+  for (auto it = places.rbegin(); it != places.rend(); ++it) all.push_back(kAlphabet[static_cast<std::size_t>(*it)]);
+  return all.size() > text.size() ? all.substr(all.size() - text.size()) : all;
+}
+
 void CheckDecimal(std::string_view text, std::int32_t step, const std::string& r) {
   if (std::all_of(text.begin(), text.end(), IsDecimal)) {
     ExpectEqual("radix 10, digits only: against digit arithmetic", r, DecimalReference(text, step));
@@ -105,6 +148,7 @@ void CheckHex(std::string_view text, std::int32_t step, const std::string& r) {
   if (std::all_of(text.begin(), text.end(), IsHex)) {
     ExpectEqual("radix 16, digits only: against digit arithmetic", r, HexReference(text, step));
   }
+  ExpectEqual("radix 16, any text: against the reading by characters", r, AnyHexReference(text, step));
   if (r == corvane::kAdvanceFailure) return;
   Expect("radix 16, upper-case digits only", std::all_of(r.begin(), r.end(), IsUpperHex));
   Expect("radix 16, never wider than the text", r.size() <= text.size());

@@ -50,6 +50,7 @@ def advance():
         (16, b"0000000000000F", 1), (16, b"0FFF", 1), (16, b"FFFFFFFFFFFFFF", 1),
         (16, b"10000000000000", -1), (16, b"00000000000010", -1), (16, b"-1", 47), (16, b"-1", 50),
         (16, b"", -1), (16, b"G", 1), (16, "\u4e00".encode("gbk") + b"12", 3),
+        (16, b"A0000000\x81a1234", 1), (16, b"A0000000\x81A1234", -1),
     ]
     for i, (radix, text, step) in enumerate(cases):
         flags = WIDE | (1 if radix == 16 else 0)
@@ -111,6 +112,21 @@ def md5():
         write("md5", f"seed-{i:02}-pieces", bytes([len(pieces)]) + bytes(pieces) + message * 3)
 
 
+def info():
+    # flags (bit 0: --meid), read block size less one, standard input
+    cases = [
+        (0, 63, b"351458050000012\r\n35-145805-000001-2\n3568680000414120\n351458050000013"),
+        (0, 0, b"AF 01 23 45 0A BC DE C\r\naf0123450abcde\r\n29360 87365 0070 3710 0\r\n"),
+        (1, 5, b"35145805000001\n351458050000012\n35145805000001A\n"),
+        (0, 7, b"4294967296 00000000\n0000000000 16777216\n4294967295-16777215-3\n"),
+        (0, 2, b"\n\r\n\r\r\n - \n12\n12345678901234567\nABCDEF0123456789ABCD\n"),
+        (0, 15, b"3514580500000G\n35\t145805000001\n35145805\xa1\xa1000001\n\"\\\x00\x1b\xff\n"),
+        (1, 31, b"351458050000012A\nAF0123450ABCDE0000\nAF0123450ABCDE0\n\xd2\xbb\xb6\xfe"),
+    ]
+    for i, (flags, block, content) in enumerate(cases):
+        write("info", f"seed-{i:02}", bytes([flags, block]) + content)
+
+
 if __name__ == "__main__":
     check_char()
     advance()
@@ -118,3 +134,4 @@ if __name__ == "__main__":
     completion()
     text_to_integer()
     md5()
+    info()

@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "completion.h"
 #include "file_dialog.h"
+#include "file_identity.h"
 #include "input_file.h"
 #include "messages.h"
 #include "output_file.h"
@@ -47,7 +48,7 @@ void CompleteCommand(HWND window) {
   }
   if (!dialog.Show(window, FileDialog::Kind::Save)) return;
   const std::string output = dialog.file_name();
-  const SerialMode mode = ReadMode(window);
+  const SerialMode mode = CurrentMode(window);
 
   WaitCursor busy;
   std::string completed;
@@ -56,13 +57,17 @@ void CompleteCommand(HWND window) {
   } catch (const std::bad_alloc&) {
     busy.Restore();
     // Nothing has been opened yet: the output file keeps its bytes.
-    ShowFileWarning(window, FileFailure::OpenOutput, output, ERROR_NOT_ENOUGH_MEMORY);
+    ShowFileWarning(window, FileFailure::CompleteOutOfMemory, input, ERROR_NOT_ENOUGH_MEMORY);
     return;
   }
   // Over the input file itself, its bytes are kept until the new ones are
   // written: if a write fails (a full disk), they are put back rather than
-  // leaving the user's only copy cut short.
-  const bool in_place = lstrcmpiA(input.c_str(), output.c_str()) == 0;
+  // leaving the user's only copy cut short. The file system tells whether
+  // the output is the input under another name (a short name, another
+  // spelling of its folder, a hard link); the spelling decides only where
+  // it cannot tell.
+  const bool in_place =
+      IsSameFile(TargetOf(input), TargetOf(output)) || lstrcmpiA(input.c_str(), output.c_str()) == 0;
   if (!in_place) content = std::string();
 
   OutputFile file;

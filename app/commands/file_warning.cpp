@@ -9,6 +9,7 @@ std::string_view Headline(FileFailure failure) {
     case FileFailure::WriteOutput: return "写入输出文件时出错，文件内容不完整：";
     case FileFailure::WriteOutputRestored: return "写入输出文件时出错，已恢复文件原来的内容：";
     case FileFailure::ReadInput: return "无法读取输入文件，未写入任何数据：";
+    case FileFailure::CompleteOutOfMemory: return "内存不足，无法为输入文件计算校验码，未写入任何数据：";
   }
   return {};
 }

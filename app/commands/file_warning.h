@@ -12,6 +12,7 @@ enum class FileFailure {
   WriteOutput, // the output file was opened but a write failed; it is incomplete
   WriteOutputRestored,  // a write over the input file failed; its old bytes are back
   ReadInput,   // the input file could not be read in full; nothing was written
+  CompleteOutOfMemory,  // the input file's completed lines did not fit into memory; nothing was written
 };
 
 // The warning text: what failed, the path on a line of its own, then the

@@ -2,25 +2,26 @@
 
 #include <windowsx.h>
 
-#include <string>
-
 #include "control_ids.h"
 
 namespace corvane::app {
 namespace {
 
-std::string TextOf(HWND window, Control control) {
-  const HWND field = ControlHandle(window, control);
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(field)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(field, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+std::string TextOf(HWND window, Control control) { return app::TextOf(ControlHandle(window, control)); }
 
 bool IsChecked(HWND window, Control control) {
   return Button_GetCheck(ControlHandle(window, control)) == BST_CHECKED;
 }
 
 }  // namespace
+
+std::string TextOf(HWND control) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+SerialMode CurrentMode(HWND window) { return ModeOf(IsChecked(window, Control::单选框1)); }
 
 GenerateFields ReadGenerateFields(HWND window) {
   GenerateFields fields;
@@ -33,7 +34,5 @@ GenerateFields ReadGenerateFields(HWND window) {
   fields.columns = TextOf(window, Control::分成几列编辑框);
   return fields;
 }
-
-SerialMode ReadMode(HWND window) { return ModeOf(IsChecked(window, Control::单选框1)); }
 
 }  // namespace corvane::app

@@ -14,6 +14,12 @@ namespace corvane::app {
 //
 //   ReadDecimal("  -12abc") == -12
 //   ReadDecimal("abc") == 0
+//
+// Not the same reading as the engine's TextToInteger (engine/
+// text_to_integer.h), on purpose: a spinner reads plain ASCII and saturates,
+// so that a press on any text lands in or at the end of its range, while the
+// number fields are converted with full-width forms folded and 32-bit
+// wrapping. Keep the two apart.
 std::int64_t ReadDecimal(std::string_view text);
 
 // One press of a spinner arrow on a field that holds `text`, with the range

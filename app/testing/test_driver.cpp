@@ -1,5 +1,7 @@
 #include "test_driver.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -276,6 +278,25 @@ std::pair<int, int> Selection(HWND edit) {
   SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   return {static_cast<int>(start), static_cast<int>(end)};
 }
+
+std::pair<int, int> UpDownRange(HWND spinner) {
+  // UDM_GETRANGE32 writes through two pointers, which must lie in the
+  // control's process: the system does not carry them across for it.
+  std::pair<int, int> range{0, 0};
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, ProcessOf(spinner));
+  if (!process) return range;
+  auto* remote = static_cast<int*>(VirtualAllocEx(process, nullptr, 2 * sizeof(int), MEM_COMMIT, PAGE_READWRITE));
+  if (remote) {
+    SendMessageA(spinner, UDM_GETRANGE32, reinterpret_cast<WPARAM>(remote), reinterpret_cast<LPARAM>(remote + 1));
+    int values[2] = {};
+    if (ReadProcessMemory(process, remote, values, sizeof values, nullptr)) range = {values[0], values[1]};
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return range;
+}
+
+int UpDownPosition(HWND spinner) { return static_cast<int>(SendMessageA(spinner, UDM_GETPOS32, 0, 0)); }
 
 HWND Focus(DWORD thread) {
   GUITHREADINFO info{};

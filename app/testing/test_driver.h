@@ -94,6 +94,10 @@ RECT WindowRect(HWND window);         // screen coordinates
 RECT RectInParent(HWND child);
 // Start and end of the selection of an edit field.
 std::pair<int, int> Selection(HWND edit);
+// The range of an up-down control, minimum and maximum (UDM_GETRANGE32,
+// read through memory in the control's own process), and its position.
+std::pair<int, int> UpDownRange(HWND spinner);
+int UpDownPosition(HWND spinner);     // UDM_GETPOS32
 HWND Focus(DWORD thread);             // the focus window of a GUI thread
 HWND FocusOf(HWND window);            // the focus window of the window's thread
 

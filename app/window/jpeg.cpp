@@ -13,9 +13,16 @@ HBITMAP LoadJpegResource(HINSTANCE instance, int id) {
   if (!resource) return nullptr;
   DWORD size = SizeofResource(instance, resource);
   const void* bytes = LockResource(LoadResource(instance, resource));
+  if (!bytes || size == 0) return nullptr;
+  // The stream takes a movable copy, which it frees when it is released.
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (!bytes || !memory) return nullptr;
-  std::memcpy(GlobalLock(memory), bytes, size);
+  if (!memory) return nullptr;
+  void* copy = GlobalLock(memory);
+  if (!copy) {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  std::memcpy(copy, bytes, size);
   GlobalUnlock(memory);
 
   HBITMAP result = nullptr;

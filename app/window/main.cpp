@@ -15,6 +15,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   if (corvane::app::RegisterMainWindowClasses(instance)) window = corvane::app::CreateMainWindow(instance);
   if (!window) {
     MessageBoxA(nullptr, "无法创建主窗口，程序将退出。", "Corvane", MB_OK | MB_ICONERROR);
+    corvane::app::UnregisterMainWindowClasses(instance);
     return 1;
   }
   ShowWindow(window, show);
@@ -36,6 +37,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  corvane::app::UnregisterMainWindowClasses(instance);
   if (SUCCEEDED(com)) CoUninitialize();
   return static_cast<int>(msg.wParam);
 }

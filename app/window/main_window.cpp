@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <uxtheme.h>
 #include <windowsx.h>
 
 #include <map>
@@ -16,22 +17,31 @@
 #include "spinner.h"
 #include "start_field.h"
 #include "window_definition.h"
+#include "window_values.h"
 
 namespace corvane::app {
 namespace {
 
 constexpr char kContainerClass[] = "CorvaneContainer";
 
+// What the window classes hold: the background brushes, which the
+// controls' colours share, and the small icon. They stay until the classes
+// are unregistered, after the window has gone.
+struct ClassResources {
+  std::map<COLORREF, HBRUSH> brushes;
+  HICON small_icon = nullptr;
+} g_classes;
+
+// What the window holds while it exists; released when it is destroyed.
 struct WindowResources {
   HFONT song = nullptr;
   HICON button_icon = nullptr;
-  std::map<COLORREF, HBRUSH> brushes;
   HWND saved_focus = nullptr;
 } g;
 
 HBRUSH BrushFor(COLORREF colour) {
   if (colour & kSystemColour) return GetSysColorBrush(static_cast<int>(colour & 0xFF));
-  HBRUSH& brush = g.brushes[colour];
+  HBRUSH& brush = g_classes.brushes[colour];
   if (!brush) brush = CreateSolidBrush(colour);
   return brush;
 }
@@ -45,17 +55,6 @@ HFONT FontFor(Font font) {
     return g.song;
   }
   return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-std::string TextOf(HWND control) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-SerialMode CurrentMode(HWND window) {
-  return Button_GetCheck(ControlHandle(window, Control::单选框1)) == BST_CHECKED ? SerialMode::Imei
-                                                                                : SerialMode::Meid;
 }
 
 // --- creating the controls from the definition ----------------------------------
@@ -131,19 +130,27 @@ void CreateControl(HWND window, const ControlDefinition& c) {
       break;
     case Kind::OptionButton:
       if (c.checked) Button_SetCheck(control, BST_CHECKED);
+      // A themed option button draws its text in the visual style's colour
+      // and ignores the one that WM_CTLCOLORSTATIC sets; a button with a
+      // colour of its own is drawn without the style. (A class list that
+      // names no class of the style turns the style off for the window.)
+      if (c.foreground != kBlack) SetWindowTheme(control, L" ", L" ");
       break;
     case Kind::EditField:
       if (c.max_length > 0) Edit_LimitText(control, c.max_length);
       AttachEditBehaviour(control, c.integer_input, c.max_length, c.upper_case);
       if (c.spinner.present()) {
-        // The spinner stands right of the field, outside its box. Its own
-        // position never changes: every press is handled in OnNotify.
-        HWND spinner = AddChild(parent, UPDOWN_CLASSA, WS_VISIBLE, 0, "", c.x + c.width, c.y, kSpinnerWidth,
-                                c.height, SpinnerIdOf(c.id));
+        // The spinner stands right of the field, outside its box. Every
+        // press is handled in OnNotify, which sets the field and keeps the
+        // spinner's position at the value it gave. The spinner holds the
+        // field's range and wraps, so that it never refuses a press at an
+        // end of the range and tells anyone who asks the range it steps in.
+        HWND spinner = AddChild(parent, UPDOWN_CLASSA, WS_VISIBLE | UDS_WRAP, 0, "", c.x + c.width, c.y,
+                                kSpinnerWidth, c.height, SpinnerIdOf(c.id));
         // The control picks a width of its own when created; give it ours.
         SetWindowPos(spinner, nullptr, c.x + c.width, c.y, kSpinnerWidth, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageA(spinner, UDM_SETRANGE32, 0, 2);
-        SendMessageA(spinner, UDM_SETPOS32, 0, 1);
+        SendMessageA(spinner, UDM_SETRANGE32, c.spinner.minimum, c.spinner.maximum);
+        SendMessageA(spinner, UDM_SETPOS32, 0, static_cast<LPARAM>(ReadDecimal(c.text)));
       }
       break;
     default:
@@ -172,7 +179,17 @@ void OnBannerPressed(HWND window) {
   item.mask = LIF_ITEMINDEX | LIF_URL;
   item.iLink = 0;
   if (!SendMessageW(ControlHandle(window, Control::超级链接框1), LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item))) return;
-  if (item.szUrl[0]) ShellExecuteW(window, L"open", item.szUrl, nullptr, nullptr, SW_SHOWNORMAL);
+  if (!item.szUrl[0]) return;
+  // An address that cannot be opened is not reported: the shell is told to
+  // show no error box of its own.
+  SHELLEXECUTEINFOW execute{};
+  execute.cbSize = sizeof execute;
+  execute.fMask = SEE_MASK_FLAG_NO_UI;
+  execute.hwnd = window;
+  execute.lpVerb = L"open";
+  execute.lpFile = item.szUrl;
+  execute.nShow = SW_SHOWNORMAL;
+  ShellExecuteExW(&execute);
 }
 
 BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
@@ -236,7 +253,8 @@ LRESULT OnNotify(HWND window, int id, NMHDR* header) {
   SetWindowTextA(edit, next.c_str());
   SetFocus(edit);
   Edit_SetSel(edit, 0, -1);
-  return TRUE;  // keeps the spinner's own position unchanged
+  SendMessageA(header->hwndFrom, UDM_SETPOS32, 0, static_cast<LPARAM>(ReadDecimal(next)));
+  return TRUE;  // the spinner does not move itself: its position was set above
 }
 
 HBRUSH OnCtlColor(HWND window, HDC dc, HWND child, int type) {
@@ -264,8 +282,6 @@ void OnActivate(HWND window, UINT state, HWND, BOOL minimized) {
 }
 
 void OnDestroy(HWND) {
-  for (auto& [colour, brush] : g.brushes) DeleteObject(brush);
-  g.brushes.clear();
   if (g.song) DeleteObject(g.song);
   if (g.button_icon) DestroyIcon(g.button_icon);
   g = {};
@@ -309,8 +325,9 @@ bool RegisterMainWindowClasses(HINSTANCE instance) {
   wc.lpfnWndProc = MainWindowProc;
   wc.hInstance = instance;
   wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_CORVANE));
-  wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_CORVANE), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  g_classes.small_icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_CORVANE), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hIconSm = g_classes.small_icon;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = BrushFor(w.background);
   wc.lpszClassName = w.class_name;
@@ -323,6 +340,15 @@ bool RegisterMainWindowClasses(HINSTANCE instance) {
   container.hbrBackground = BrushFor(w.background);
   container.lpszClassName = kContainerClass;
   return RegisterClassA(&container) && RegisterBannerClass(instance, IDR_BANNER);
+}
+
+void UnregisterMainWindowClasses(HINSTANCE instance) {
+  UnregisterClassA(MainWindowDefinition().class_name, instance);
+  UnregisterClassA(kContainerClass, instance);
+  UnregisterClassA(kBannerClass, instance);
+  for (auto& [colour, brush] : g_classes.brushes) DeleteObject(brush);
+  if (g_classes.small_icon) DestroyIcon(g_classes.small_icon);
+  g_classes = {};
 }
 
 HWND CreateMainWindow(HINSTANCE instance) {

@@ -12,4 +12,8 @@ bool RegisterMainWindowClasses(HINSTANCE instance);
 // Creates the main window, centred on the screen, with all its controls.
 HWND CreateMainWindow(HINSTANCE instance);
 
+// Unregisters the classes and releases what they hold (brushes, icon);
+// called once no window of them is left.
+void UnregisterMainWindowClasses(HINSTANCE instance);
+
 }  // namespace corvane::app

@@ -109,6 +109,29 @@ TEST(ParseArguments, CompleteAndCheckFiles) {
   }
 }
 
+TEST(ParseArguments, InfoTakesAnyNumberOfIdentifiers) {
+  struct Case {
+    std::vector<std::string_view> args;
+    bool json, meid;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {{"info"}, false, false, {}},
+      {{"info", "--json"}, true, false, {}},
+      {{"info", "35 145805 000001 2", "--meid", "a0000000002329"}, false, true, {"35 145805 000001 2", "a0000000002329"}},
+      {{"info", "-", ""}, false, false, {"-", ""}},
+      {{"info", "--json", "--", "-35-145805-000001-2", "--meid"}, true, false, {"-35-145805-000001-2", "--meid"}},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = Parse(c.args);
+    ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.text;
+    EXPECT_EQ(r.invocation.command, Command::Info);
+    EXPECT_EQ(r.invocation.json, c.json);
+    EXPECT_EQ(r.invocation.mode == SerialMode::Meid, c.meid);
+    EXPECT_EQ(r.invocation.ids, c.ids);
+  }
+}
+
 TEST(ParseArguments, HelpForTheProgramAndEachCommand) {
   struct Case {
     std::vector<std::string_view> args;
@@ -121,6 +144,7 @@ TEST(ParseArguments, HelpForTheProgramAndEachCommand) {
       {{"generate", "--count", "1", "-h"}, "Usage: corvane generate"},
       {{"complete", "--help"}, "Usage: corvane complete [--meid] [INPUT] [-o OUTPUT]"},
       {{"check", "--help"}, "Usage: corvane check [--meid] [INPUT]"},
+      {{"info", "35145805000001", "--help"}, "Usage: corvane info [--json] [--meid] [ID ...]"},
   };
   for (const Case& c : cases) {
     const ParseResult r = Parse(c.args);
@@ -157,6 +181,9 @@ TEST(ParseArguments, ErrorsNameTheOptionOrArgument) {
       {{"complete", "--start=1"}, "corvane: unknown option '--start'"},
       {{"check", "-o", "out.txt"}, "corvane: unknown option '-o'"},
       {{"check", "--down"}, "corvane: unknown option '--down'"},
+      {{"info", "-o", "out.txt"}, "corvane: unknown option '-o'"},
+      {{"info", "--json=yes"}, "corvane: --json: takes no value"},
+      {{"info", "-35145805000001"}, "corvane: unknown option '-3'"},
   };
   for (const Case& c : cases) {
     const ParseResult r = Parse(c.args);

@@ -3,13 +3,15 @@
 
 Usage: cli_test.py --corvane EXE [--emulator WRAPPER] --fixtures DIR --work DIR GROUP
 
-GROUP is one of generate, complete, check, errors, stdnum. Under a Windows
+GROUP is one of generate, complete, check, errors, stdnum, info,
+info_oracle. Under a Windows
 build the executable runs through WRAPPER (Wine); arguments are then passed
 as UTF-8, which Wine turns into the ANSI code page (GBK) that the program
 sees, while natively they are passed as GBK bytes directly.
 """
 
 import argparse
+import json
 import os
 import random
 import shutil
@@ -17,7 +19,7 @@ import resource
 import subprocess
 import sys
 
-from stdnum import luhn
+from stdnum import imei, luhn, meid
 
 HEX = "0123456789ABCDEF"
 # The largest file that a run appending to its own input may make.
@@ -136,6 +138,14 @@ def group_generate(r):
     r.expect_run("start with a space", ["generate", "--start", "35 45805000001"], b"35 458050000013\r\n")
     gbk = "一二三四五六七"
     r.expect_run("GBK start", ["generate", "--start", gbk, "--count", "2"], (gbk.encode("gbk") + b"0\r\n") * 2)
+    # In radix 16 the trail byte "a" of the double-byte character 81 61 keeps
+    # its case and counts 97 - 55. The check character counts its two bytes
+    # on their own: 81 as 0, as a "0" would, and "a" as "A".
+    double_byte = b"A0000000\x81a1234"
+    advanced = double_byte + check_char("A00000000A1234", True).encode() + b"\r\n"
+    advanced += f"9FFFFFF53A1235{check_char('9FFFFFF53A1235', True)}\r\n".encode()
+    r.expect_run("MEID start with a double-byte character", ["generate", "--meid", "--start", double_byte.decode("gbk"),
+                                                              "--count", "2"], advanced)
     r.put("a.txt", b"")
     r.expect_run("no wildcard expansion", ["generate", "--start", "*.txt"], b"*.txt\r\n")
 
@@ -261,7 +271,8 @@ def group_errors(r):
         r.expect(f"{full}: nothing created", os.path.exists(r.path("never.txt")), False)
 
     for args, usage in [(["--help"], b"Usage: corvane COMMAND"), (["generate", "--help"], b"Usage: corvane generate"),
-                        (["complete", "-h"], b"Usage: corvane complete"), (["check", "--help"], b"Usage: corvane check")]:
+                        (["complete", "-h"], b"Usage: corvane complete"), (["check", "--help"], b"Usage: corvane check"),
+                        (["info", "--help"], b"Usage: corvane info")]:
         out, _ = r.expect_run(f"help {args}", args, None)
         r.expect(f"help {args}: text", out.startswith(usage), True)
 
@@ -311,13 +322,200 @@ def group_stdnum(r):
                      stdin="\r\n".join(lines).encode())
 
 
+INFO_KEYS = ["input", "type", "valid", "error", "body", "check", "tac", "manufacturer", "serial", "svn", "decimal",
+             "decimal_check", "pesn"]
+
+
+def json_lines(r, what, out):
+    """The JSON objects of `out`, one a line, each with exactly the keys."""
+    records = []
+    for line in out.split(b"\n")[:-1]:
+        record = json.loads(line)  # the output is ASCII: any byte beyond it is escaped
+        r.expect(f"{what}: keys of {line[:60]!r}", list(record), INFO_KEYS)
+        records.append(record)
+    r.expect(f"{what}: ends with a line end", out.endswith(b"\n") or out == b"", True)
+    return records
+
+
+def group_info(r):
+    # Identifiers as arguments, in text.
+    r.expect_run("info text", ["info", "AF 01 23 45 0A BC DE C", "35-145805-000001-2"],
+                 b"input          AF 01 23 45 0A BC DE C\n"
+                 b"type           MEID\n"
+                 b"valid          yes\n"
+                 b"hexadecimal    AF 01 23 45 0A BC DE C\n"
+                 b"decimal        29360 87365 0070 3710 0\n"
+                 b"manufacturer   AF012345\n"
+                 b"serial         0ABCDE\n"
+                 b"pseudo-ESN     8016B128\n"
+                 b"\n"
+                 b"input          35-145805-000001-2\n"
+                 b"type           IMEI\n"
+                 b"valid          yes\n"
+                 b"IMEI           35-145805-000001-2\n"
+                 b"TAC            35145805\n"
+                 b"serial         000001\n"
+                 b"check digit    2\n")
+
+    # Exit status: 0 when all are valid, 1 when any is not, 2 on a bad argument.
+    for args, status in [(["351458050000012", "3568680000414120"], 0), (["351458050000012", "351458050000013"], 1),
+                         (["293608736500703710"], 0), (["4294967296 00000000"], 1), ([""], 1), (["--meid", "351458050000012"], 0)]:
+        out, _ = r.expect_run(f"info exit status {args}", ["info", "--json"] + args, None, status=status)
+        r.expect(f"info {args}: one object per identifier", len(json_lines(r, f"info {args}", out)), len(args) - args.count("--meid"))
+    r.expect_run("info bad option", ["info", "--frob"], b"", status=2)
+
+    # --meid reads a 14- or 15-digit identifier as a MEID.
+    out, _ = r.expect_run("info --meid", ["info", "--json", "--meid", "35145805000001"], None)
+    record = json_lines(r, "info --meid", out)[0]
+    r.expect("info --meid: MEID with the decimal Luhn check", (record["type"], record["check"], record["pesn"]),
+             ("MEID", "2", meid.to_pseudo_esn("35145805000001")))
+
+    # Standard input: LF or CR LF, a last line without an end, empty lines skipped.
+    out, _ = r.expect_run("info from standard input", ["info", "--json"], None, status=1,
+                          stdin=b"351458050000012\r\n\r\naf0123450abcde\n\n351458050000013")
+    records = json_lines(r, "info from standard input", out)
+    r.expect("info from standard input: records", [(x["input"], x["valid"]) for x in records],
+             [("351458050000012", True), ("af0123450abcde", True), ("351458050000013", False)])
+    r.expect_run("info of an empty standard input", ["info", "--json"], b"")
+
+    # Bytes beyond ASCII are escaped, so the JSON stays valid; an argument in
+    # the ANSI code page (GBK) arrives as its GBK bytes.
+    out, _ = r.expect_run("info GBK argument", ["info", "--json", "号35145805000001"], None, status=1)
+    record = json_lines(r, "info GBK argument", out)[0]
+    r.expect("info GBK argument: input", (record["input"], record["error"]),
+             ("\u00ba\u00c535145805000001", "bad character \\xBA at position 1"))
+    out, _ = r.expect_run("info odd bytes", ["info", "--json"], None, status=1, stdin=b"\x00\xff\"\\\x1b\r\n")
+    r.expect("info odd bytes: input", json_lines(r, "info odd bytes", out)[0]["input"], "\x00\xff\"\\\x1b")
+
+    # Many lines: read in blocks, reported in order.
+    bodies = [f"{35145805000001 + 7 * i:014d}" for i in range(200000)]
+    content = "".join(f"{b}{check_char(b)}\r\n" for b in bodies).encode()
+    out, _ = r.expect_run("info of 200,000 lines", ["info", "--json"], None, stdin=content)
+    records = json_lines(r, "info of 200,000 lines", out)
+    r.expect("info of 200,000 lines: bodies", [x["body"] for x in records], bodies)
+
+
+def random_identifier(rng):
+    """A random identifier, valid or not, compact; and whether it is meant to be read with --meid."""
+    digits = lambda n: "".join(rng.choice("0123456789") for _ in range(n))
+    hexes = lambda n: "".join(rng.choice(HEX) for _ in range(n))
+    kind = rng.randrange(12)
+    if kind == 0:
+        body = digits(14)
+        return body + rng.choice(["", luhn.calc_check_digit(body), rng.choice("0123456789")])
+    if kind == 1:
+        return digits(16)
+    if kind in (2, 3):
+        body = hexes(14)
+        return body + rng.choice(["", meid.calc_check_digit(body), rng.choice(HEX)])
+    if kind == 4:  # a hexadecimal form of digits only, which --meid reads as a MEID
+        body = digits(14)
+        return body + rng.choice(["", luhn.calc_check_digit(body), rng.choice(HEX)])
+    if kind in (5, 6):  # decimal, mostly in range
+        manufacturer = rng.choice([rng.randrange(2 ** 32), rng.randrange(2 ** 32, 10 ** 10), 2 ** 32 - 1, 2 ** 32])
+        serial = rng.choice([rng.randrange(2 ** 24), rng.randrange(2 ** 24, 10 ** 8), 2 ** 24 - 1, 2 ** 24])
+        number = f"{manufacturer:010d}{serial:08d}"
+        return number + rng.choice(["", luhn.calc_check_digit(number), digits(1)])
+    if kind == 7:  # a decimal length with a letter
+        return digits(rng.choice([16, 18, 19]) - 1) + rng.choice("ABCDEF")
+    if kind == 8:  # a bad character somewhere
+        text = list(hexes(rng.choice([14, 15, 16, 18, 19])))
+        text[rng.randrange(len(text))] = rng.choice("GZxz._+/#*")
+        return "".join(text)
+    # any length
+    return rng.choice([digits, hexes])(rng.randrange(0, 24))
+
+
+def spelled(rng, compact):
+    """`compact` with spaces and hyphens put in and letters in either case;
+    never empty, as empty lines are skipped."""
+    out = []
+    for c in compact:
+        out.append(c.lower() if rng.random() < 0.4 else c)
+        if rng.random() < 0.15:
+            out.append(rng.choice([" ", "-", "  ", " - "]))
+    return ("" if rng.random() < 0.8 and out else rng.choice([" ", "-"])) + "".join(out)
+
+
+def expected_info(given, as_meid):
+    """The record that python-stdnum gives for `given`."""
+    record = dict.fromkeys(INFO_KEYS)
+    record["input"] = given
+    compact = imei.compact(given)
+    if not all(c in HEX for c in compact):
+        record["valid"] = False
+        return record
+    n, is_digits = len(compact), compact.isdigit()
+    if n in (14, 15) and (as_meid or not is_digits) or n in (18, 19) and is_digits:
+        record["type"] = "MEID"
+        record["valid"] = meid.is_valid(given)
+        try:
+            meid.validate(compact[:18] if n >= 18 else compact[:14])
+        except meid.InvalidComponent:
+            return record
+        body = meid.compact(given)
+        decimal = meid.format(body, format="dec", add_check_digit=True).replace(" ", "")
+        record.update(body=body, check=meid.calc_check_digit(body), manufacturer=body[:8], serial=body[8:],
+                      decimal=decimal[:18], decimal_check=decimal[18], pesn=meid.to_pseudo_esn(body))
+    elif n in (14, 15, 16) and is_digits:
+        record["type"] = "IMEISV" if n == 16 else "IMEI"
+        record["valid"] = imei.is_valid(given)
+        tac, serial, last = imei.split(given)
+        record.update(tac=tac, serial=serial)
+        if n == 16:
+            record.update(body=compact, svn=last)
+        else:
+            body = compact[:14]
+            check = getattr(imei, "calc_check_digit", None)
+            record.update(body=body, check=check(body) if check else imei.format(body, "", add_check_digit=True)[-1])
+    else:
+        record["valid"] = False
+    return record
+
+
+def group_info_oracle(r):
+    """`corvane info --json` on random identifiers against python-stdnum."""
+    rng = random.Random(20261217)
+    cases = equal = accepted_by_stdnum = 0
+    for as_meid, count in ((False, 24000), (True, 6000)):
+        compacts = [random_identifier(rng) for _ in range(count)]
+        given = [spelled(rng, c) for c in compacts]
+        # Corvane removes spaces and hyphens only. python-stdnum also strips
+        # whitespace around an identifier (str.strip()), so it takes a tab or
+        # a form feed before or after one; Corvane calls it a bad character,
+        # as it does every other byte. These cases disagree on purpose.
+        on_purpose = [rng.choice(["\t", "\x0c", "\x0b"]) + c for c in compacts[:100]]
+        args = ["info", "--json"] + (["--meid"] if as_meid else [])
+        out, _ = r.expect_run(f"info oracle (meid={as_meid})", args, None, status=1,
+                              stdin="\n".join(given + on_purpose).encode())
+        records = json_lines(r, f"info oracle (meid={as_meid})", out)
+        r.expect(f"info oracle (meid={as_meid}): records", len(records), len(given) + len(on_purpose))
+        for record, text in zip(records, given):
+            want = expected_info(text, as_meid)
+            got = dict(record, error=None)
+            cases += 1
+            if got == want and (record["error"] is None) == record["valid"]:
+                equal += 1
+            elif r.failures < 20:
+                r.expect(f"info oracle {text!r} (meid={as_meid})", got, want)
+            else:
+                r.failures += 1
+        for record, text in zip(records[len(given):], on_purpose):
+            r.expect(f"info oracle: surrounding whitespace {text!r} is a bad character",
+                     (record["valid"], record["error"][:17]), (False, "bad character \\x0"))
+            accepted_by_stdnum += imei.is_valid(text) or meid.is_valid(text)
+    print(f"oracle: {cases} cases, {equal} equal to python-stdnum; of {2 * 100} more with whitespace around them, "
+          f"which Corvane refuses on purpose, python-stdnum accepts {accepted_by_stdnum}")
+    r.expect("oracle: every case equal", equal, cases)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--corvane", required=True)
     parser.add_argument("--emulator", default="")
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("group", choices=["generate", "complete", "check", "errors", "stdnum"])
+    parser.add_argument("group", choices=["generate", "complete", "check", "errors", "stdnum", "info", "info_oracle"])
     options = parser.parse_args()
     runner = Runner(options)
     globals()["group_" + options.group](runner)

@@ -9,6 +9,7 @@
 #include "completion.h"
 #include "file_io.h"
 #include "line_check.h"
+#include "line_split.h"
 #include "ordered_pipeline.h"
 #include "piece_reader.h"
 #include "progress.h"
@@ -141,6 +142,11 @@ TEST(LineCheck, ReportsBadLinesAndCountsShortOnes) {
       {"35145805000001\r\r\n", SerialMode::Imei, "1: expected 2, found \\x0D\n1 lines, 1 bad, 0 too short\n", 1},
       {"A00000000023299\r\na00000000023299\r\nAF0123450ABCDEc\r\nAF0123450ABCDE1\r\n", SerialMode::Meid,
        "4: expected C, found 1\n4 lines, 1 bad, 0 too short\n", 1},
+      // The last character counts in either case only when it is a single
+      // byte: the trail byte "a" of the double-byte character 81 61 is no
+      // check character, though A00000000000C and 81 have the check "A".
+      {"A00000000000C0a\r\nA00000000000C\x81" "a\r\n", SerialMode::Meid,
+       "2: expected A, found \\x81a\n2 lines, 1 bad, 0 too short\n", 1},
       // 16 bytes: the check character of the first 15.
       {"3514580500000120\r\n3514580500000124\r\n", SerialMode::Imei, "2: expected 0, found 4\n2 lines, 1 bad, 0 too short\n", 1},
   };

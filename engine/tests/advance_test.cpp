@@ -80,6 +80,17 @@ const AdvanceCase kCases[] = {
     {16, "G", 1, "1"},
     {16, "a0000000000001", 0, "A0000000000001"},  // rewritten in upper case
     {16, "180000000", -2147483647 - 1, "100000000"},  // the smallest step
+    // Radix 16 with double-byte characters: their bytes keep their case and
+    // count as they are (the trail byte "a" 97 - 55 = 42, a lead byte of
+    // 128 or more code - 256 - 48); single-byte letters count in upper case.
+    {16, "A0000000\x81" "a1234", 1, "9FFFFFF53A1235"},
+    {16, "A0000000\x81" "a1234", 0, "9FFFFFF53A1234"},
+    {16, "A0000000\x81" "A1234", 1, "9FFFFFF51A1235"},  // trail byte "A" counts 10
+    {16, "A0000000\x81" "aa", 0, "9FFFFFF53AA"},        // trail "a" 42, then the letter "a" 10
+    {16, "A0000000\x81" "z", 0, "9FFFFFF553"},          // trail "z" 67
+    {16, "A0000000\x81" "Z", 0, "9FFFFFF533"},          // trail "Z" 35
+    {16, "FFFFFFFF\xB0\xA1" "a123", -1, "FFFFFFF671A122"},
+    {16, "1234567890123\x81", 1, "12345678901182"},     // a lone lead byte at the end
 };
 
 class AdvanceTest : public testing::TestWithParam<AdvanceCase> {};

@@ -55,11 +55,11 @@ class RandomRequests {
         default: body += digits[Pick(digits.size())]; break;
       }
     }
-    static const char* const kInserts[] = {"AB", "-", "\xB0\xA1", " ", "\xA3\xAD", "-0."};
+    static const char* const kInserts[] = {"AB", "-", "\xB0\xA1", " ", "\xA3\xAD", "-0.", "\x81" "a"};
     const std::size_t insert = Pick(10);
     if (insert >= std::size(kInserts)) return body;
     // The full-width minus and "-0." go in front, the others anywhere.
-    const std::size_t at = insert >= 4 ? 0 : Pick(body.size() + 1);
+    const std::size_t at = insert == 4 || insert == 5 ? 0 : Pick(body.size() + 1);
     return body.substr(0, at) + kInserts[insert] + body.substr(at);
   }
 
@@ -99,6 +99,17 @@ TEST(DifferentialTest, LongRunsAcrossManyCarries) {
        }) {
     EXPECT_EQ(GenerateText(r), DefinitionalFile(r)) << "start '" << r.start << "', step " << r.step;
   }
+}
+
+TEST(DifferentialTest, DoubleByteStartInRadix16) {
+  // The trail byte "a" of the double-byte character 81 61 keeps its case and
+  // counts 42 when the start is advanced; the bodies after it are upper-case
+  // digits only, which the streaming generator advances in place. The check
+  // character counts the two bytes on their own: 81 as 0, "a" as 10.
+  const GenerateRequest r{"A0000000\x81" "a1234", SerialMode::Meid, 1, 1, 2, 3};
+  const std::string expected = "A0000000\x81" "a12341 9FFFFFF53A12359\r\n9FFFFFF53A12367 \r\n";
+  EXPECT_EQ(DefinitionalFile(r), expected);
+  EXPECT_EQ(GenerateText(r), expected);
 }
 
 // The file as small chunks joined, and as NextLine lines with their CR LF.

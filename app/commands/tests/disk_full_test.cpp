@@ -63,6 +63,9 @@ void FillDisk(const std::string& path, DWORD spare) {
   CloseHandle(h);
 }
 
+// The output is recognised as the input file by the file system, not by
+// the spelling of its name: the same path, its 8.3 short name and a hard
+// link to it all get the input's bytes back.
 TEST(DiskFull, CompletingAFileInPlacePutsItsBytesBackWhenTheDiskFills) {
   const char* disk = std::getenv("CORVANE_SMALL_DISK");
   ASSERT_NE(disk, nullptr);
@@ -73,33 +76,44 @@ TEST(DiskFull, CompletingAFileInPlacePutsItsBytesBackWhenTheDiskFills) {
   // than the disk has free once the file is emptied.
   std::string bodies;
   for (int i = 0; i < 6400; ++i) bodies += "35145805000001\r\n";
-  const std::string in = folder + "\\bodies.txt";
+  const std::string in = folder + "\\bodies of the day.txt";
+  const std::string link = folder + "\\link.txt";
   const std::string filler = folder + "\\filler.bin";
   WriteBytes(in, bodies);
-  ASSERT_NO_FATAL_FAILURE(FillDisk(filler, 2048));
+  ASSERT_TRUE(CreateHardLinkA(link.c_str(), in.c_str(), nullptr));
+  char short_name[MAX_PATH] = {};
+  ASSERT_NE(GetShortPathNameA(in.c_str(), short_name, MAX_PATH), 0u);
+  ASSERT_NE(std::string(short_name), in) << "no 8.3 name to try";
 
-  App app;
-  HWND open = ClickForFileDialog(app.pid(), app.Control(Control::TMEI按钮2));
-  ASSERT_NE(open, nullptr);
-  ASSERT_TRUE(EnterFileName(open, in));
-  HWND save = NextFileDialog(app.pid(), open);
-  ASSERT_NE(save, nullptr);
-  ASSERT_TRUE(EnterFileName(save, in));
-  auto ask = WaitForMessageBox(app.pid());
-  ASSERT_TRUE(ask);
-  ASSERT_TRUE(AnswerMessageBox(ask->window, IDYES));
+  for (const std::string& out : {in, std::string(short_name), link}) {
+    SCOPED_TRACE(out);
+    WriteBytes(in, bodies);
+    ASSERT_NO_FATAL_FAILURE(FillDisk(filler, 2048));
 
-  auto box = WaitForMessageBox(app.pid());
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->caption, "Tessaly");
-  EXPECT_EQ(box->icon, Icon::Warning);
-  EXPECT_NE(box->text.find("已恢复"), std::string::npos) << box->text;
-  ASSERT_TRUE(PressOk(box->window));
-  Sync(app.window());
-  EXPECT_TRUE(NoDialog(app.pid()));
-  EXPECT_EQ(ReadBytes(in), bodies);
+    App app;
+    HWND open = ClickForFileDialog(app.pid(), app.Control(Control::TMEI按钮2));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(EnterFileName(open, in));
+    HWND save = NextFileDialog(app.pid(), open);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(EnterFileName(save, out));
+    auto ask = WaitForMessageBox(app.pid());
+    ASSERT_TRUE(ask);
+    ASSERT_TRUE(AnswerMessageBox(ask->window, IDYES));
+
+    auto box = WaitForMessageBox(app.pid());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, "Tessaly");
+    EXPECT_EQ(box->icon, Icon::Warning);
+    EXPECT_NE(box->text.find("已恢复"), std::string::npos) << box->text;
+    ASSERT_TRUE(PressOk(box->window));
+    Sync(app.window());
+    EXPECT_TRUE(NoDialog(app.pid()));
+    EXPECT_TRUE(ReadBytes(in) == bodies) << "the input file did not get its bytes back";
+    DeleteFileA(filler.c_str());
+  }
+  DeleteFileA(link.c_str());
   DeleteFileA(in.c_str());
-  DeleteFileA(filler.c_str());
 }
 
 }  // namespace

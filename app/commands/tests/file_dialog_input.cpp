@@ -1,5 +1,6 @@
 #include "file_dialog_input.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "field_input.h"
@@ -85,13 +86,32 @@ HWND ClickForFileDialog(DWORD pid, HWND button) {
   return dialog;
 }
 
+namespace {
+
+// A message box that the file dialog itself shows (not the program's).
+HWND OwnMessageOf(DWORD pid, HWND dialog) {
+  for (HWND window : Dialogs(pid)) {
+    if (window != dialog && GetWindow(window, GW_OWNER) == dialog) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 HWND NextFileDialog(DWORD pid, HWND previous) {
-  // Under Wine the OK command now and then gets lost, and the accepted
-  // dialog stays up, enabled: it is given again. A dialog that shows a
-  // message of its own is disabled and left alone.
+  // Under Wine, on a loaded machine, the OK command now and then gets lost,
+  // and the accepted dialog stays up, enabled: it is given again. Or OK
+  // arrives while the dialog is still settling on its folder, and the dialog
+  // answers with a message of its own about the file name: that message is
+  // closed, named on standard error, and OK is given again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (WaitUntil([&] { return !IsWindow(previous) || !IsWindowVisible(previous); }, 20'000)) {
       return WaitForFileDialog(pid);
+    }
+    if (HWND own = OwnMessageOf(pid, previous)) {
+      const MessageBoxInfo info = ReadMessageBox(own);
+      std::fprintf(stderr, "file dialog answered OK with \"%s\"; giving OK again\n", info.text.c_str());
+      PressOk(own);
     }
     if (IsWindowEnabled(previous)) AcceptProposal(previous);
   }

@@ -2,6 +2,7 @@
 // driven through the window system as a user drives it.
 #include <windows.h>
 #include <tlhelp32.h>
+#include <uxtheme.h>
 
 #include <gtest/gtest.h>
 
@@ -431,6 +432,29 @@ TEST_F(Spinners, StepOrWrapAndSelectTheField) {
   }
 }
 
+// Automation reads each spinner's range and position from the control
+// itself: the range is its field's, and the position the value it gave last.
+TEST_F(Spinners, HoldTheirFieldsRangesAndStandAtTheValueTheyGave) {
+  const std::pair<Control, std::pair<int, int>> ranges[] = {
+      {分成几列编辑框, {1, 1000}}, {数量编辑框, {1, 10000}}, {单条复制编辑框, {1, 1000}}, {递增数量编辑框, {1, 1000}}};
+  for (auto [field, range] : ranges) {
+    HWND spinner = GetDlgItem(app_.window(), app::IdOf(field) + 1000);
+    EXPECT_EQ(UpDownRange(spinner), range) << app::IdOf(field);
+    EXPECT_EQ(UpDownPosition(spinner), 1) << app::IdOf(field);
+  }
+  HWND spinner = GetDlgItem(app_.window(), app::IdOf(数量编辑框) + 1000);
+  Spin(数量编辑框, false);
+  ASSERT_TRUE(WaitForText((*this)[数量编辑框], "10000"));
+  EXPECT_EQ(UpDownPosition(spinner), 10000);
+  Spin(数量编辑框, true);
+  ASSERT_TRUE(WaitForText((*this)[数量编辑框], "1"));
+  EXPECT_EQ(UpDownPosition(spinner), 1);
+  Fill(数量编辑框, "41");
+  Spin(数量编辑框, true);
+  ASSERT_TRUE(WaitForText((*this)[数量编辑框], "42"));
+  EXPECT_EQ(UpDownPosition(spinner), 42);
+}
+
 // --- closing ---------------------------------------------------------------------------
 
 TEST_F(MainWindow, EscClosesTheWindowFromAnEditField) {
@@ -508,6 +532,81 @@ TEST_F(Banner, ALeftPressOpensTheLinkAddressOnce) {
   ClickControl((*this)[图片框1], Button::Right);
   ClickControl((*this)[标签4]);  // a press elsewhere in the window
   EXPECT_EQ(Settle().size(), 2u);
+}
+
+// An address that cannot be opened is not reported: the shell shows no
+// error box of its own, and the window goes on taking input.
+TEST_F(Banner, AnAddressThatCannotBeOpenedIsNotReported) {
+  // The hidden hyperlink takes new markup like any window takes its text.
+  ASSERT_TRUE(SendMessageA((*this)[超级链接框1], WM_SETTEXT, 0,
+                           reinterpret_cast<LPARAM>("<a href=\"corvane-no-such-scheme:x\">x</a>")));
+  ClickControl((*this)[图片框1]);
+  // The typed sentinel reaches the start field behind the press, unless a
+  // box took the keyboard first.
+  sentinel_ += "1";
+  TypeText("1");
+  ASSERT_TRUE(WaitUntil([&] { return Text((*this)[起始数据编辑框]) == sentinel_ || !NoDialog(app_.pid()); }));
+  EXPECT_TRUE(NoDialog(app_.pid()));
+  EXPECT_EQ(Text((*this)[起始数据编辑框]), sentinel_);
+  EXPECT_TRUE(Opened().empty());
+}
+
+// --- visual styles -------------------------------------------------------------------------
+
+// Turns Wine's own visual style (Light) on for the programs started while it
+// lives, as the ThemeManager settings of the user do on Windows.
+class LightTheme {
+ public:
+  LightTheme() {
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) != 0) return;
+    Set("ThemeActive", "1");
+    Set("DllName", "C:\\windows\\resources\\themes\\light\\light.msstyles");
+  }
+  ~LightTheme() {
+    if (!key_) return;
+    Set("ThemeActive", "0");
+    RegCloseKey(key_);
+  }
+  LightTheme(const LightTheme&) = delete;
+  LightTheme& operator=(const LightTheme&) = delete;
+
+ private:
+  void Set(const char* name, const std::string& value) {
+    RegSetValueExA(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+  }
+  static constexpr char kKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
+  HKEY key_ = nullptr;
+};
+
+// Themed option buttons ignore the text colour of WM_CTLCOLORSTATIC, so the
+// two mode buttons, whose text is teal, are drawn without the style; every
+// other control keeps it.
+class Themed : public ::testing::Test {
+ protected:
+  LightTheme theme_;  // before the program starts
+  App app_;
+};
+
+TEST_F(Themed, TheModeButtonsAreDrawnWithoutTheStyleInTheirOwnColour) {
+  ASSERT_TRUE(app_.window());
+  app_.Activate();
+  ASSERT_NE(GetWindowTheme(app_.Control(Control::递增单选框)), nullptr) << "the visual style is not on";
+  for (Control c : {Control::单选框1, Control::单选框2}) {
+    EXPECT_EQ(GetWindowTheme(app_.Control(c)), nullptr) << app::IdOf(c);
+    // Some pixel of the caption is teal.
+    const RECT r = WindowRect(app_.Control(c));
+    HDC screen = GetDC(nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        for (LONG x = r.left; x < r.right; ++x) {
+          if (GetPixel(screen, x, y) == RGB(0, 128, 128)) return true;
+        }
+      }
+      return false;
+    }, 10'000)) << app::IdOf(c);
+    ReleaseDC(nullptr, screen);
+  }
 }
 
 }  // namespace
