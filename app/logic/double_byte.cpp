@@ -14,14 +14,6 @@ std::size_t CharWidthAt(std::string_view text, std::size_t pos, LeadByteTest is_
   return is_lead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
-std::string UpperCaseLetters(std::string_view text, LeadByteTest is_lead) {
-  std::string result(text);
-  for (std::size_t i = 0; i < result.size(); i += CharWidthAt(result, i, is_lead)) {
-    if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<char>(result[i] - 'a' + 'A');
-  }
-  return result;
-}
-
 std::string TypedChars::Feed(unsigned char byte) {
   if (lead_ != 0) {
     unsigned char lead = lead_;

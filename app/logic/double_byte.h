@@ -1,6 +1,9 @@
 // Double-byte characters of the ANSI code page (GBK on the systems Corvane
-// is made for): a lead byte and the trail byte behind it form one character,
-// which is counted, kept and dropped as a whole.
+// is made for) as an edit field meets them: a lead byte and the trail byte
+// behind it form one character, which is counted, kept and dropped as a
+// whole. The field follows the code page its text is kept in, so the window
+// asks the system which bytes lead; the engine reads texts by its own fixed
+// rule (characters.h), which also changes their case.
 #pragma once
 
 #include <cstddef>
@@ -22,14 +25,6 @@ bool IsGbkLeadByte(unsigned char byte);
 //   CharWidthAt("1\xD6\xD0", 1) == 2
 //   CharWidthAt("1\xD6", 1) == 1
 std::size_t CharWidthAt(std::string_view text, std::size_t pos, LeadByteTest is_lead = IsGbkLeadByte);
-
-// `text` with the single-byte letters "a" to "z" in upper case. The bytes of
-// a double-byte character stay as they are, whatever their values (the
-// trail byte of 81 61 is no "a"), and so do full-width letters.
-//
-//   UpperCaseLetters("a0\x81" "a") == "A0\x81" "a"
-//   UpperCaseLetters("\xA3\xE1") == "\xA3\xE1"
-std::string UpperCaseLetters(std::string_view text, LeadByteTest is_lead = IsGbkLeadByte);
 
 // Joins the bytes that an ANSI window receives one by one for a typed
 // character (WM_CHAR brings a double-byte character as its lead byte, then

@@ -7,24 +7,6 @@
 namespace corvane::app {
 namespace {
 
-TEST(UpperCaseLetters, ChangesOnlySingleByteLetters) {
-  struct Case {
-    const char* text;
-    const char* upper;
-  };
-  const Case cases[] = {
-      {"a0000000002329", "A0000000002329"},
-      {"abcxyz09@[`{", "ABCXYZ09@[`{"},
-      {"A0000000\x81" "a1234", "A0000000\x81" "a1234"},  // the trail byte "a" of 81 61 stays
-      {"\x81" "a" "b", "\x81" "a" "B"},
-      {"\xA3\xE1\xA3\xFA", "\xA3\xE1\xA3\xFA"},             // full-width a and z stay
-      {"\xA6\xC1", "\xA6\xC1"},                             // so does a Greek alpha
-      {"\xD6\xD0z", "\xD6\xD0Z"},
-      {"z\xD6", "Z\xD6"},                                   // a lone lead byte at the end
-  };
-  for (const Case& c : cases) EXPECT_EQ(UpperCaseLetters(c.text), c.upper) << c.text;
-}
-
 // A field with a maximum of 14 bytes that holds `before` bytes, typed into
 // byte by byte as WM_CHAR brings the bytes: what enters it.
 std::string Type(std::size_t before, std::string_view bytes, bool integer_mode) {
@@ -96,7 +78,6 @@ TEST(LeadByteTest, DecidesWhatMakesAPair) {
   TypedChars typed(none);
   EXPECT_EQ(typed.Feed(0xD6), "\xD6");
   EXPECT_EQ(FitTypedText("\xD6\xD0", false, 1, none), "\xD6");
-  EXPECT_EQ(UpperCaseLetters("\x81" "a", none), "\x81" "A");
   EXPECT_EQ(FitPaste("\xD6\xD0", 1, none), "\xD6");
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "characters.h"
 #include "double_byte.h"
 #include "typing.h"
 
@@ -100,7 +101,7 @@ std::string CompositionResult(HWND edit) {
 // where the field asks for it.
 void Enter(HWND edit, const Behaviour& behaviour, std::string text) {
   if (text.empty() || (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY)) return;
-  if (behaviour.upper_case) text = UpperCaseLetters(text, SystemLeadByte);
+  if (behaviour.upper_case) text = UpperCaseLetters(text);
   SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
@@ -129,7 +130,7 @@ LRESULT OnChar(HWND edit, Behaviour& behaviour, WPARAM wparam, LPARAM lparam) {
     return 0;
   }
   if (behaviour.upper_case) {
-    std::string upper = UpperCaseLetters(ch, SystemLeadByte);
+    std::string upper = UpperCaseLetters(ch);
     if (upper != ch) wparam = static_cast<BYTE>(upper.front());
   }
   return DefSubclassProc(edit, WM_CHAR, wparam, lparam);
