@@ -45,17 +45,9 @@ corvane generate --start 35145805000001 -o "$work/list.txt"
 printf '351458050000012\r\n' | cmp - "$work/list.txt" || fail "the generated file differs"
 echo "the installed corvane wrote the 17-byte default file"
 
-cat >"$work/md5_caller.c" <<'EOF'
-#include <stdio.h>
-#include <corvane/md5.h>
-int main(void) {
-  printf("%s\n", MDString((unsigned char *)"abc", 3));
-  return 0;
-}
-EOF
-cc -o "$work/md5_caller" "$work/md5_caller.c" -lmd5
+cc -o "$work/md5_caller" "$(dirname "$0")/md5_caller.c" -I /usr/include/corvane -lmd5
 [ "$("$work/md5_caller")" = 900150983cd24fb0d6963f7d28e17f72 ] || fail "md5 of abc through libmd5.so"
-echo "a program built with -lmd5 and <corvane/md5.h> runs"
+echo "a program built with the installed md5.h and -lmd5 runs"
 
 remove
 trap - EXIT

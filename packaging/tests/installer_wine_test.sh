@@ -8,7 +8,7 @@
 #   installer_wine_test.sh WINE_RUN SETUP_EXE ZIP VERSION
 set -eu
 run=$1 setup=$2 zip=$3 version=$4
-. "$(dirname "$0")/wine-wait.sh"
+. "$(dirname "$0")/../../cmake/wine-wait.sh"
 DISPLAY=$(cat "$CORVANE_WINE_STATE/display"); export DISPLAY
 
 drive_c=$CORVANE_WINE_STATE/prefix/drive_c

@@ -8,7 +8,7 @@
 # CC is the i686 C compiler.
 set -eu
 run=$1 zip=$2 version=$3 work=$4 cc=$5
-. "$(dirname "$0")/wine-wait.sh"
+. "$(dirname "$0")/../../cmake/wine-wait.sh"
 DISPLAY=$(cat "$CORVANE_WINE_STATE/display"); export DISPLAY
 
 rm -rf "$work"
@@ -28,16 +28,8 @@ cmp "$work/expected.txt" '号码 列表.txt' || fail "the generated file differs
 echo "corvane-cli.exe wrote the 17-byte default file"
 
 # A caller of the library, built with the archive's header and import library.
-cat >"$work/md5_caller.c" <<'EOF'
-#include <stdio.h>
-#include "md5.h"
-int main(void) {
-  printf("%s\n", MDString((unsigned char *)"abc", 3));
-  return 0;
-}
-EOF
 cp md5/x86/md5.dll "$work/"
-"$cc" -o "$work/md5_caller.exe" "$work/md5_caller.c" -I md5/x86 -L md5/x86 -lmd5
+"$cc" -o "$work/md5_caller.exe" "$(dirname "$0")/md5_caller.c" -I md5/x86 -L md5/x86 -lmd5
 digest=$("$run" "$work/md5_caller.exe" | tr -d '\r')
 [ "$digest" = 900150983cd24fb0d6963f7d28e17f72 ] || fail "md5 of abc through md5.dll: '$digest'"
 echo "a program linked with md5/x86 runs"

@@ -1,5 +1,5 @@
-# Sourced by the release tests under Wine: failing, and waiting for a
-# condition up to a generous deadline.
+# Sourced by the shell tests under Wine: failing, and waiting for a
+# condition up to a generous deadline (never a fixed sleep).
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # wait_for DESCRIPTION COMMAND...: retries the command for up to 120 s.
 wait_for() {
