@@ -32,8 +32,15 @@ uninstall() {
 python3 -c 'import sys, zipfile; [print(n.split("/", 1)[1]) for n in zipfile.ZipFile(sys.argv[1]).namelist() if not n.endswith("/")]' "$zip" |
   { cat; echo Uninstall.exe; } | sort >"$CORVANE_WINE_STATE/expected-files"
 
-# A copy that an interrupted run left in this Wine prefix goes first.
-unregistered || uninstall
+# A copy that an interrupted run left in this Wine prefix goes first; an
+# entry whose uninstaller is gone is deleted.
+if ! unregistered; then
+  if [ -f "$(unix_path "$(reg_value UninstallString | tr -d '"')")" ]; then
+    uninstall
+  else
+    "$run" reg delete "$key" /f /reg:32 >/dev/null
+  fi
+fi
 rm -rf "$drive_c/Downloads"
 mkdir -p "$drive_c/Downloads"
 cp "$setup" "$drive_c/Downloads/"
