@@ -183,6 +183,7 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
   if (args.empty()) return Error("missing command: generate, complete, check or info", std::nullopt);
   const std::string_view first = args.front();
   if (first == "--help" || first == "-h") return Help(ProgramHelp());
+  if (first == "--version") return Help(VersionText());
   for (const Command command : {Command::Generate, Command::Complete, Command::Check, Command::Info}) {
     if (first == CommandName(command)) return ParseCommand(command, args.subspan(1));
   }

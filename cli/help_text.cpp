@@ -1,5 +1,7 @@
 #include "help_text.h"
 
+#include "corvane_version.h"
+
 namespace corvane::cli {
 
 std::string_view ProgramHelp() {
@@ -15,12 +17,15 @@ Commands:
   info       show what an IMEI, IMEISV or MEID is: valid or not, its forms,
              its parts and, for a MEID, its decimal form and pseudo-ESN
 
-Run 'corvane COMMAND --help' for the options of a command.
+Run 'corvane COMMAND --help' for the options of a command, and
+'corvane --version' for the version.
 
 Exit status: 0 on success, 1 on an input/output error or when 'check' finds
 a bad line or 'info' an invalid identifier, 2 on a bad argument.
 )";
 }
+
+std::string_view VersionText() { return "corvane " CORVANE_VERSION_TEXT "\n"; }
 
 std::string_view CommandHelp(Command command) {
   switch (command) {

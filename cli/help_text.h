@@ -8,6 +8,8 @@
 namespace corvane::cli {
 
 std::string_view ProgramHelp();
+// `corvane --version`: "corvane 1.2.3" and a line end.
+std::string_view VersionText();
 std::string_view CommandHelp(Command command);
 std::string_view CommandName(Command command);
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "corvane_version.h"
+
 namespace corvane::cli {
 namespace {
 
@@ -145,6 +147,7 @@ TEST(ParseArguments, HelpForTheProgramAndEachCommand) {
       {{"complete", "--help"}, "Usage: corvane complete [--meid] [INPUT] [-o OUTPUT]"},
       {{"check", "--help"}, "Usage: corvane check [--meid] [INPUT]"},
       {{"info", "35145805000001", "--help"}, "Usage: corvane info [--json] [--meid] [ID ...]"},
+      {{"--version"}, "corvane " CORVANE_VERSION_TEXT "\n"},
   };
   for (const Case& c : cases) {
     const ParseResult r = Parse(c.args);

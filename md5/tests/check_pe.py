@@ -37,6 +37,7 @@ class Pe:
         self.image_base = struct.unpack_from("<I", data, opt + 28)[0] if magic == 0x10B else \
             struct.unpack_from("<Q", data, opt + 24)[0]
         self.wide = magic == 0x20B  # PE32+: 8-byte import thunks
+        self.subsystem = struct.unpack_from("<H", data, opt + 68)[0]  # 2 GUI, 3 console
         dirs = opt + {0x10B: 96, 0x20B: 112}[magic]
         self.dirs = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(16)]
         table = opt + opt_size
@@ -104,6 +105,14 @@ class Pe:
             dlls[self.cstr(self.u32(rva + 12))] = names
             rva += 20
         return dlls
+
+    def fixed_file_version(self):
+        """FILEVERSION of the version resource as (a, b, c, d), or None."""
+        at = self.data.find(struct.pack("<I", 0xFEEF04BD))
+        if at < 0:
+            return None
+        ms, ls = struct.unpack_from("<II", self.data, at + 8)
+        return ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF
 
     def resource_types(self):
         rva, _ = self.dirs[2]

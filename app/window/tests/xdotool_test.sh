@@ -6,16 +6,7 @@ set -eu
 run=$1 exe=$2 probe=$3 shots=$4
 DISPLAY=$(cat "$CORVANE_WINE_STATE/display"); export DISPLAY
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# wait_for DESCRIPTION COMMAND...: retries the command for up to 60 s.
-wait_for() {
-  what=$1; shift
-  i=0
-  until "$@" >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -le 300 ] || fail "timed out waiting for $what"
-    sleep 0.2
-  done
-}
+. "$(dirname "$0")/../../../cmake/wine-wait.sh"
 probe() { "$run" "$probe" "$@" | tr -d '\r'; }
 text_is() { [ "$(probe text "$1")" = "$2" ]; }
 click() { set -- $(probe centre "$1"); xdotool mousemove --sync "$1" "$2" click 1; }

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Checks the Windows release files without running them.
+
+    check_windows_packages.py VERSION PACKAGE_DIR
+
+- Corvane-VERSION-win32.zip holds exactly the expected files under one
+  folder Corvane-VERSION-win32/;
+- Corvane.exe is an i686 GUI program, corvane-cli.exe an i686 console
+  program, md5\\x86\\md5.dll an i686 DLL and md5\\x64\\md5.dll an x86-64 DLL;
+  all of them import system DLLs only and carry the version VERSION;
+- the user guides are UTF-8 text with CR LF line ends that name VERSION;
+- Corvane-VERSION-setup.exe is an i686 GUI program (as NSIS installers are)
+  with the version VERSION.
+"""
+import os
+import sys
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "md5", "tests"))
+from check_pe import Pe  # noqa: E402
+
+I386, AMD64 = 0x14C, 0x8664
+GUI, CONSOLE = 2, 3
+# DLLs that every Windows installation has.
+SYSTEM_DLLS = {
+    "advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "imm32.dll",
+    "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll",
+    "user32.dll", "uxtheme.dll", "version.dll",
+}
+
+# name in the archive: (machine, subsystem or None for a DLL)
+PROGRAMS = {
+    "Corvane.exe": (I386, GUI),
+    "corvane-cli.exe": (I386, CONSOLE),
+    "md5/x86/md5.dll": (I386, None),
+    "md5/x64/md5.dll": (AMD64, None),
+}
+OTHER_FILES = [
+    "UserGuide-en.txt", "UserGuide-zh.txt",
+    "md5/x86/md5.h", "md5/x86/md5.def", "md5/x86/libmd5.dll.a",
+    "md5/x64/md5.h", "md5/x64/md5.def", "md5/x64/libmd5.dll.a",
+]
+IMAGE_FILE_DLL = 0x2000
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+
+    def expect(self, what, ok, detail=""):
+        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail and not ok else ''}")
+        if not ok:
+            self.failures.append(what)
+
+
+def check_program(c, name, data, machine, subsystem, version):
+    pe = Pe(data)
+    c.expect(f"{name}: machine {machine:#x}", pe.machine == machine, f"{pe.machine:#x}")
+    characteristics = int.from_bytes(data[data.index(b"PE\0\0") + 22:][:2], "little")
+    if subsystem is None:
+        c.expect(f"{name}: a DLL", bool(characteristics & IMAGE_FILE_DLL))
+    else:
+        c.expect(f"{name}: subsystem {subsystem}", pe.subsystem == subsystem, str(pe.subsystem))
+        c.expect(f"{name}: not a DLL", not characteristics & IMAGE_FILE_DLL)
+    imports = pe.imports()
+    foreign = sorted(d for d in imports if d.lower() not in SYSTEM_DLLS)
+    c.expect(f"{name}: imports system DLLs only", not foreign, f"also {foreign}")
+    c.expect(f"{name}: version {version}", pe.fixed_file_version() == version, str(pe.fixed_file_version()))
+
+
+def main(version_text, folder):
+    c = Checks()
+    version = tuple(int(p) for p in version_text.split(".")) + (0,)
+    top = f"Corvane-{version_text}-win32"
+
+    with zipfile.ZipFile(os.path.join(folder, f"{top}.zip")) as archive:
+        names = sorted(n for n in archive.namelist() if not n.endswith("/"))
+        expected = sorted(f"{top}/{n}" for n in list(PROGRAMS) + OTHER_FILES)
+        c.expect("the archive's files", names == expected,
+                 f"missing {sorted(set(expected) - set(names))}, extra {sorted(set(names) - set(expected))}")
+        content = {n[len(top) + 1:]: archive.read(n) for n in names}
+
+    for name, (machine, subsystem) in PROGRAMS.items():
+        if name in content:
+            check_program(c, name, content[name], machine, subsystem, version)
+    for language in ("en", "zh"):
+        name = f"UserGuide-{language}.txt"
+        text = content.get(name, b"")
+        c.expect(f"{name}: UTF-8 with a byte-order mark", text.startswith(b"\xef\xbb\xbf"))
+        try:
+            text.decode("utf-8")
+            decodes = True
+        except UnicodeDecodeError:
+            decodes = False
+        c.expect(f"{name}: valid UTF-8", decodes)
+        c.expect(f"{name}: CR LF line ends only", text.count(b"\n") == text.count(b"\r\n") > 0)
+        c.expect(f"{name}: names the version", f"Corvane {version_text}".encode() in text)
+    for arch in ("x86", "x64"):
+        c.expect(f"md5/{arch}: an import library", content.get(f"md5/{arch}/libmd5.dll.a", b"").startswith(b"!<arch>\n"))
+
+    with open(os.path.join(folder, f"Corvane-{version_text}-setup.exe"), "rb") as f:
+        check_program(c, "the installer", f.read(), I386, GUI, version)
+
+    return 1 if c.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
