@@ -6,20 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "file_identity.h"
+#include "io_error.h"
 
 namespace corvane::cli {
-
-// An input or output error; what() is "FILE: reason".
-class IoError : public std::runtime_error {
- public:
-  IoError(std::string_view file, std::string_view reason)
-      : std::runtime_error(std::string(file) + ": " + std::string(reason)) {}
-};
 
 // Puts standard input and output into binary mode, so that no byte is
 // converted (no LF to CR LF on Windows).

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "file_io.h"
+#include "io_error.h"
 #include "sha1.h"
 
 namespace corvane::cli {

@@ -1,7 +1,7 @@
 // SHA-1 through OpenSSL's libcrypto.
 #include <openssl/evp.h>
 
-#include "file_io.h"
+#include "io_error.h"
 #include "sha1.h"
 
 namespace corvane::cli {

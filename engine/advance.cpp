@@ -14,7 +14,6 @@
 namespace corvane {
 namespace {
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Number of "0" bytes at the start of a text of 2 bytes or more (all of
 // them when the text is nothing but zeros); 0 for shorter texts, so that
@@ -35,12 +34,12 @@ std::string AdvanceDecimal(std::string_view text, std::int32_t step) {
   const std::string_view body = text.substr(z);
 
   // A body that ends in a non-digit has no number to advance.
-  if (!body.empty() && !IsDigit(body.back())) {
+  if (!body.empty() && !IsDecimalDigit(body.back())) {
     return ReadsBelowZero(body) ? std::string(kAdvanceFailure) : std::string(text);
   }
 
   std::size_t run_start = body.size();
-  while (run_start > 0 && IsDigit(body[run_start - 1])) --run_start;
+  while (run_start > 0 && IsDecimalDigit(body[run_start - 1])) --run_start;
   const std::string_view prefix = body.substr(0, run_start);
   const std::string_view run = body.substr(run_start);
 

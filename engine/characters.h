@@ -20,6 +20,9 @@ constexpr std::size_t CharacterWidthAt(std::string_view text, std::size_t i) {
   return LeadsDoubleByte(text[i]) && i + 1 < text.size() ? 2 : 1;
 }
 
+// Whether the byte is one of the decimal digits "0" to "9".
+constexpr bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The byte in upper case if it is one of "a" to "z", otherwise as it is.
 // Only for a byte that stands as a character of its own.
 constexpr char UpperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "characters.h"
 #include "check_char.h"
 
 namespace corvane {
@@ -13,10 +14,9 @@ constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr std::uint64_t kManufacturerLimit = 0xFFFFFFFF;  // 32 bits
 constexpr std::uint64_t kSerialLimit = 0xFFFFFF;          // 24 bits
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
+bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDecimalDigit); }
 
-int HexValue(char c) { return IsDigit(c) ? c - '0' : c - 'A' + 10; }
+int HexValue(char c) { return IsDecimalDigit(c) ? c - '0' : c - 'A' + 10; }
 
 // A byte as a message shows it: 'c' when printable ASCII, else \xHH.
 std::string Shown(unsigned char byte) {
@@ -61,12 +61,12 @@ Compacted Compact(std::string_view given) {
   for (std::size_t i = 0; i < given.size(); ++i) {
     char c = given[i];
     if (c == ' ' || c == '-') continue;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!IsDigit(c) && !(c >= 'A' && c <= 'F')) {
+    c = UpperCaseLetter(c);
+    if (!IsDecimalDigit(c) && !(c >= 'A' && c <= 'F')) {
       result.bad_at = i;
       return result;
     }
-    if (!IsDigit(c) && !result.letter_at) result.letter_at = i;
+    if (!IsDecimalDigit(c) && !result.letter_at) result.letter_at = i;
     result.text += c;
   }
   return result;

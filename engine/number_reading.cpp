@@ -36,7 +36,6 @@ std::string FoldForReading(std::string_view text) {
 constexpr bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -61,12 +60,12 @@ bool ReadsBelowZero(std::string_view raw) {
       digits.push_back(c);
     }
   };
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
+  for (; i < text.size() && IsDecimalDigit(text[i]); ++i) {
     take(text[i]);
     ++point;
   }
   if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && IsDigit(text[i]); ++i) take(text[i]);
+    for (++i; i < text.size() && IsDecimalDigit(text[i]); ++i) take(text[i]);
   }
   if (!any_digit || digits.empty()) return false;  // no number, or zero
 
@@ -76,8 +75,8 @@ bool ReadsBelowZero(std::string_view raw) {
     std::size_t j = i + 1;
     bool exponent_negative = false;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent_negative = text[j++] == '-';
-    if (j < text.size() && IsDigit(text[j])) {
-      for (; j < text.size() && IsDigit(text[j]); ++j) {
+    if (j < text.size() && IsDecimalDigit(text[j])) {
+      for (; j < text.size() && IsDecimalDigit(text[j]); ++j) {
         if (exponent < 1000000000) exponent = exponent * 10 + (text[j] - '0');
       }
       if (exponent_negative) exponent = -exponent;
