@@ -129,9 +129,8 @@ LRESULT OnChar(HWND edit, Behaviour& behaviour, WPARAM wparam, LPARAM lparam) {
     Enter(edit, behaviour, ch);
     return 0;
   }
-  if (behaviour.upper_case) {
-    std::string upper = UpperCaseLetters(ch);
-    if (upper != ch) wparam = static_cast<BYTE>(upper.front());
+  if (behaviour.upper_case && UpperCaseLetter(ch.front()) != ch.front()) {
+    wparam = static_cast<BYTE>(UpperCaseLetter(ch.front()));
   }
   return DefSubclassProc(edit, WM_CHAR, wparam, lparam);
 }
