@@ -6,7 +6,7 @@ set -uo pipefail
 cd "$(dirname "$0")"
 bash .ci/setup || exit 1
 
-presets=(native native-asan win32 win64)
+presets=(native native-asan win64 win32)
 if grep -q '"name": "fuzz"' CMakePresets.json; then presets+=(fuzz); fi
 
 passed=0 failed=0 not_run=0 status=0

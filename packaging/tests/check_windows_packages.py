@@ -17,7 +17,7 @@ import sys
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "md5", "tests"))
-from check_pe import Pe  # noqa: E402
+from check_pe import Pe, foreign_imports  # noqa: E402
 
 I386, AMD64 = 0x14C, 0x8664
 GUI, CONSOLE = 2, 3
@@ -56,15 +56,13 @@ class Checks:
 def check_program(c, name, data, machine, subsystem, version):
     pe = Pe(data)
     c.expect(f"{name}: machine {machine:#x}", pe.machine == machine, f"{pe.machine:#x}")
-    characteristics = int.from_bytes(data[data.index(b"PE\0\0") + 22:][:2], "little")
     if subsystem is None:
-        c.expect(f"{name}: a DLL", bool(characteristics & IMAGE_FILE_DLL))
+        c.expect(f"{name}: a DLL", bool(pe.characteristics & IMAGE_FILE_DLL))
     else:
         c.expect(f"{name}: subsystem {subsystem}", pe.subsystem == subsystem, str(pe.subsystem))
-        c.expect(f"{name}: not a DLL", not characteristics & IMAGE_FILE_DLL)
-    imports = pe.imports()
-    foreign = sorted(d for d in imports if d.lower() not in SYSTEM_DLLS)
-    c.expect(f"{name}: imports system DLLs only", not foreign, f"also {foreign}")
+        c.expect(f"{name}: not a DLL", not pe.characteristics & IMAGE_FILE_DLL)
+    foreign = foreign_imports(pe, SYSTEM_DLLS)
+    c.expect(f"{name}: imports system DLLs only", not foreign, "; ".join(foreign))
     c.expect(f"{name}: version {version}", pe.fixed_file_version() == version, str(pe.fixed_file_version()))
 
 

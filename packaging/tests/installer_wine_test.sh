@@ -9,7 +9,6 @@
 set -eu
 run=$1 setup=$2 zip=$3 version=$4
 . "$(dirname "$0")/../../cmake/wine-wait.sh"
-DISPLAY=$(cat "$CORVANE_WINE_STATE/display"); export DISPLAY
 
 drive_c=$CORVANE_WINE_STATE/prefix/drive_c
 menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Corvane"
