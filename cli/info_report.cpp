@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <optional>
 
+#include "characters.h"
 #include "identifier_info.h"
 
 namespace corvane::cli {
 namespace {
 
-constexpr std::string_view kHex = "0123456789ABCDEF";
 constexpr std::size_t kLabelWidth = 15;
 
 using Value = std::optional<std::string_view>;
@@ -28,8 +28,7 @@ void AppendJsonString(std::string_view text, std::string& out) {
       out += c;
     } else {
       out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      AppendHexByte(byte, out);
     }
   }
   out += '"';
@@ -48,8 +47,7 @@ void AppendShown(std::string_view text, std::string& out) {
       out += c;
     } else {
       out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      AppendHexByte(byte, out);
     }
   }
 }

@@ -15,10 +15,8 @@ void AppendShown(char c, std::string& out) {
     out.push_back(c);
     return;
   }
-  constexpr char kHex[] = "0123456789ABCDEF";
   out += "\\x";
-  out.push_back(kHex[byte >> 4]);
-  out.push_back(kHex[byte & 0xF]);
+  AppendHexByte(byte, out);
 }
 
 }  // namespace

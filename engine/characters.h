@@ -20,6 +20,13 @@ constexpr std::size_t CharacterWidthAt(std::string_view text, std::size_t i) {
   return LeadsDoubleByte(text[i]) && i + 1 < text.size() ? 2 : 1;
 }
 
+// Appends the byte as two upper-case hexadecimal digits: 0x8A gives "8A".
+inline void AppendHexByte(unsigned char byte, std::string& out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
+}
+
 // Whether the byte is one of the decimal digits "0" to "9".
 constexpr bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -21,7 +21,9 @@ int HexValue(char c) { return IsDecimalDigit(c) ? c - '0' : c - 'A' + 10; }
 // A byte as a message shows it: 'c' when printable ASCII, else \xHH.
 std::string Shown(unsigned char byte) {
   if (byte > 0x20 && byte < 0x7F) return {'\'', static_cast<char>(byte), '\''};
-  return {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 15]};
+  std::string shown = "\\x";
+  AppendHexByte(byte, shown);
+  return shown;
 }
 
 // `value` in `width` digits of the radix, leading zeros included.
@@ -194,8 +196,7 @@ std::array<std::uint8_t, 7> MeidBytes(std::string_view body) {
 std::string PseudoEsn(const std::array<std::uint8_t, 20>& sha1_of_meid_bytes) {
   std::string pesn = "80";
   for (std::size_t i = 17; i < 20; ++i) {
-    pesn += kHexDigits[sha1_of_meid_bytes[i] >> 4];
-    pesn += kHexDigits[sha1_of_meid_bytes[i] & 15];
+    AppendHexByte(sha1_of_meid_bytes[i], pesn);
   }
   return pesn;
 }
