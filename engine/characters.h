@@ -15,9 +15,17 @@ namespace corvane {
 constexpr bool LeadsDoubleByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
 
 // Bytes of the character that starts at text[i], for i < text.size():
-// 2 for a lead byte with a byte behind it, otherwise 1.
+// 2 for a lead byte with a byte behind it, otherwise 1. `is_lead` tells
+// which bytes lead (it takes the byte as unsigned char); the window passes
+// its code page's own test, which leaves 80 and FF single.
+//
+//   CharacterWidthAt("1\xD6\xD0", 1) == 2;  CharacterWidthAt("1\xD6", 1) == 1
+template <typename LeadTest>
+constexpr std::size_t CharacterWidthAt(std::string_view text, std::size_t i, LeadTest is_lead) {
+  return is_lead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
 constexpr std::size_t CharacterWidthAt(std::string_view text, std::size_t i) {
-  return LeadsDoubleByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+  return CharacterWidthAt(text, i, [](unsigned char byte) { return LeadsDoubleByte(static_cast<char>(byte)); });
 }
 
 // Appends the byte as two upper-case hexadecimal digits: 0x8A gives "8A".

@@ -10,10 +10,6 @@ bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte != 0x7F && by
 
 bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
-std::size_t CharWidthAt(std::string_view text, std::size_t pos, LeadByteTest is_lead) {
-  return is_lead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
-
 std::string TypedChars::Feed(unsigned char byte) {
   if (lead_ != 0) {
     unsigned char lead = lead_;

@@ -19,13 +19,6 @@ using LeadByteTest = bool (*)(unsigned char byte);
 // GBK: the bytes 81 to FE (hexadecimal) lead a double-byte character.
 bool IsGbkLeadByte(unsigned char byte);
 
-// The number of bytes of the character at `pos`: 2 for a lead byte with a
-// byte behind it, otherwise 1 (a lone lead byte at the end counts as one).
-//
-//   CharWidthAt("1\xD6\xD0", 1) == 2
-//   CharWidthAt("1\xD6", 1) == 1
-std::size_t CharWidthAt(std::string_view text, std::size_t pos, LeadByteTest is_lead = IsGbkLeadByte);
-
 // Joins the bytes that an ANSI window receives one by one for a typed
 // character (WM_CHAR brings a double-byte character as its lead byte, then
 // its trail byte) into whole characters.

@@ -1,5 +1,7 @@
 #include "typing.h"
 
+#include "characters.h"
+
 namespace corvane::app {
 
 bool IsPrintable(std::string_view ch) {
@@ -17,7 +19,7 @@ bool AcceptsTypedChar(std::string_view ch, bool integer_mode, std::size_t room) 
 std::string FitTypedText(std::string_view text, bool integer_mode, std::size_t room, LeadByteTest is_lead) {
   std::string kept;
   for (std::size_t i = 0, width = 0; i < text.size(); i += width) {
-    width = CharWidthAt(text, i, is_lead);
+    width = CharacterWidthAt(text, i, is_lead);
     std::string_view ch = text.substr(i, width);
     if (width == 1 && is_lead(static_cast<unsigned char>(ch.front()))) break;  // a lone lead byte ends it
     if (IsPrintable(ch) && AcceptsTypedChar(ch, integer_mode, room - kept.size())) kept += ch;
@@ -29,7 +31,7 @@ std::string FitPaste(std::string_view paste, std::size_t room, LeadByteTest is_l
   paste = paste.substr(0, paste.find_first_of("\r\n"));
   std::size_t end = 0;
   while (end < paste.size()) {
-    std::size_t width = CharWidthAt(paste, end, is_lead);
+    std::size_t width = CharacterWidthAt(paste, end, is_lead);
     if (end + width > room) break;
     end += width;
   }
