@@ -13,4 +13,8 @@ inline constexpr char kBannerClass[] = "CorvaneBanner";
 // Registers the window class; `image_resource` is the RCDATA id of the JPEG.
 bool RegisterBannerClass(HINSTANCE instance, int image_resource);
 
+// Tells the banner the DPI of its window: the picture, made for 96 DPI, is
+// drawn enlarged or reduced smoothly by that scale and centred in the box.
+void SetBannerDpi(HWND banner, int dpi);
+
 }  // namespace corvane::app

@@ -11,6 +11,8 @@
 #include "banner.h"
 #include "centring.h"
 #include "commands.h"
+#include "dpi.h"
+#include "dpi_layout.h"
 #include "edit_field.h"
 #include "message_caption.h"
 #include "resource.h"
@@ -34,8 +36,10 @@ struct ClassResources {
 
 // What the window holds while it exists; released when it is destroyed.
 struct WindowResources {
-  HFONT song = nullptr;
+  int dpi = 96;      // the DPI the controls are laid out and their fonts made for
+  FontSet fonts;     // the fonts at that DPI
   HICON button_icon = nullptr;
+  HICON small_icon = nullptr, large_icon = nullptr;  // the window's icons where not the class's
   HWND saved_focus = nullptr;
 } g;
 
@@ -46,16 +50,6 @@ HBRUSH BrushFor(COLORREF colour) {
   return brush;
 }
 
-HFONT FontFor(Font font) {
-  if (font == Font::Song9) {
-    if (!g.song) {
-      g.song = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
-    }
-    return g.song;
-  }
-  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
 
 // --- creating the controls from the definition ----------------------------------
 
@@ -115,14 +109,16 @@ HWND ParentOf(HWND window, const ControlDefinition& c) {
   return c.container == Control{} ? window : GetDlgItem(window, IdOf(c.container));
 }
 
-void CreateControl(HWND window, const ControlDefinition& c) {
+void CreateControl(HWND window, const ControlDefinition& c, int dpi) {
   auto [class_name, style, ex_style] = ClassAndStyleOf(c);
   if (!class_name) return;  // the file dialog component has no window
   HWND parent = ParentOf(window, c);
   style |= (c.shown ? WS_VISIBLE : 0) | (c.enabled ? 0 : WS_DISABLED) | (StartsGroup(c) ? WS_GROUP : 0);
   std::string text = c.kind == Kind::Hyperlink ? HyperlinkMarkup(c.text) : c.text;
-  HWND control = AddChild(parent, class_name, style, ex_style, text.c_str(), c.x, c.y, c.width, c.height, IdOf(c.id));
-  SetWindowFont(control, FontFor(c.font), FALSE);
+  Place place = PlaceAtDpi(c, dpi);
+  HWND control = AddChild(parent, class_name, style, ex_style, text.c_str(), place.x, place.y, place.width,
+                          place.height, IdOf(c.id));
+  SetWindowFont(control, FontOf(g.fonts, c.font), FALSE);
 
   switch (c.kind) {
     case Kind::CommandButton:
@@ -145,13 +141,17 @@ void CreateControl(HWND window, const ControlDefinition& c) {
         // spinner's position at the value it gave. The spinner holds the
         // field's range and wraps, so that it never refuses a press at an
         // end of the range and tells anyone who asks the range it steps in.
-        HWND spinner = AddChild(parent, UPDOWN_CLASSA, WS_VISIBLE | UDS_WRAP, 0, "", c.x + c.width, c.y,
-                                kSpinnerWidth, c.height, SpinnerIdOf(c.id));
+        Place at = SpinnerPlaceAtDpi(c, dpi);
+        HWND spinner = AddChild(parent, UPDOWN_CLASSA, WS_VISIBLE | UDS_WRAP, 0, "", at.x, at.y, at.width,
+                                at.height, SpinnerIdOf(c.id));
         // The control picks a width of its own when created; give it ours.
-        SetWindowPos(spinner, nullptr, c.x + c.width, c.y, kSpinnerWidth, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(spinner, nullptr, at.x, at.y, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageA(spinner, UDM_SETRANGE32, c.spinner.minimum, c.spinner.maximum);
         SendMessageA(spinner, UDM_SETPOS32, 0, static_cast<LPARAM>(ReadDecimal(c.text)));
       }
+      break;
+    case Kind::Picture:
+      SetBannerDpi(control, dpi);
       break;
     default:
       break;
@@ -192,15 +192,40 @@ void OnBannerPressed(HWND window) {
   ShellExecuteExW(&execute);
 }
 
+// Loads the icons for `dpi`: returns the command buttons' icon, and gives the
+// window icons of its own where the DPI is not the one that the class icons
+// were loaded for (the system's); those it had before are destroyed.
+HICON LoadDpiIcons(HWND window, HINSTANCE instance, int dpi) {
+  auto load = [instance](int id, int size) {
+    return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  };
+  int small = IconSizeForDpi(SM_CXSMICON, dpi);
+  HICON button = load(IDI_BUTTON, small);
+  HICON small_icon = nullptr, large_icon = nullptr;
+  if (dpi != SystemDpi()) {
+    small_icon = load(IDI_CORVANE, small);
+    large_icon = load(IDI_CORVANE, IconSizeForDpi(SM_CXICON, dpi));
+  }
+  if (small_icon || g.small_icon) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+  if (large_icon || g.large_icon) SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
+  for (HICON old : {g.small_icon, g.large_icon}) {
+    if (old) DestroyIcon(old);
+  }
+  g.small_icon = small_icon;
+  g.large_icon = large_icon;
+  return button;
+}
+
 BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
-  g.button_icon = static_cast<HICON>(
-      LoadImageA(create->hInstance, MAKEINTRESOURCEA(IDI_BUTTON), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+  g.dpi = DpiForWindow(window);
+  g.fonts = CreateFontSet(g.dpi);
+  g.button_icon = LoadDpiIcons(window, create->hInstance, g.dpi);
   // Containers first, so that their children have a parent; then the rest.
   for (const ControlDefinition& c : ControlDefinitions()) {
-    if (c.kind == Kind::Container) CreateControl(window, c);
+    if (c.kind == Kind::Container) CreateControl(window, c, g.dpi);
   }
   for (const ControlDefinition& c : ControlDefinitions()) {
-    if (c.kind != Kind::Container) CreateControl(window, c);
+    if (c.kind != Kind::Container) CreateControl(window, c, g.dpi);
   }
   // Stack them as the definition lists them: each control, and its spinner,
   // lies below the ones before it; the order of the Tab key follows.
@@ -268,6 +293,42 @@ HBRUSH OnCtlColor(HWND window, HDC dc, HWND child, int type) {
   return BrushFor(c->background);
 }
 
+// The window has moved to a monitor of another scale, or the scale has
+// changed: it takes the suggested rectangle, places its controls and gives
+// them fonts and icons for the new DPI. Texts, selections, the focus and the
+// spinners' ranges and positions belong to the controls and stay.
+void OnDpiChanged(HWND window, int dpi, const RECT* suggested) {
+  if (dpi <= 0 || !suggested) return;
+  FontSet old_fonts = g.fonts;
+  HICON old_button_icon = g.button_icon;
+  g.dpi = dpi;
+  g.fonts = CreateFontSet(dpi);
+  g.button_icon = LoadDpiIcons(window, GetWindowInstance(window), dpi);
+  SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+               suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  constexpr UINT kKeepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
+  for (const ControlDefinition& c : ControlDefinitions()) {
+    HWND parent = ParentOf(window, c);
+    HWND control = GetDlgItem(parent, IdOf(c.id));
+    if (!control) continue;
+    Place at = PlaceAtDpi(c, dpi);
+    SetWindowPos(control, nullptr, at.x, at.y, at.width, at.height, kKeepOrder);
+    SetWindowFont(control, FontOf(g.fonts, c.font), TRUE);
+    if (c.kind == Kind::CommandButton) {
+      SendMessageA(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.button_icon));
+    } else if (c.kind == Kind::Picture) {
+      SetBannerDpi(control, dpi);
+    }
+    if (HWND spinner = c.spinner.present() ? GetDlgItem(parent, SpinnerIdOf(c.id)) : nullptr) {
+      Place s = SpinnerPlaceAtDpi(c, dpi);
+      SetWindowPos(spinner, nullptr, s.x, s.y, s.width, s.height, kKeepOrder);
+    }
+  }
+  DeleteFontSet(old_fonts);
+  if (old_button_icon) DestroyIcon(old_button_icon);
+  RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 // A plain window does not remember its focused control when it is
 // deactivated (by a message box, say); keep it here and give it back.
 void OnActivate(HWND window, UINT state, HWND, BOOL minimized) {
@@ -282,8 +343,10 @@ void OnActivate(HWND window, UINT state, HWND, BOOL minimized) {
 }
 
 void OnDestroy(HWND) {
-  if (g.song) DeleteObject(g.song);
-  if (g.button_icon) DestroyIcon(g.button_icon);
+  DeleteFontSet(g.fonts);
+  for (HICON icon : {g.button_icon, g.small_icon, g.large_icon}) {
+    if (icon) DestroyIcon(icon);
+  }
   g = {};
   PostQuitMessage(0);
 }
@@ -298,6 +361,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     HANDLE_MSG(window, WM_CTLCOLORBTN, OnCtlColor);
     HANDLE_MSG(window, WM_ACTIVATE, OnActivate);
     HANDLE_MSG(window, WM_DESTROY, OnDestroy);
+    case WM_DPICHANGED:
+      OnDpiChanged(window, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -353,9 +419,18 @@ void UnregisterMainWindowClasses(HINSTANCE instance) {
 
 HWND CreateMainWindow(HINSTANCE instance) {
   const WindowDefinition& w = MainWindowDefinition();
-  Origin origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), w.width, w.height);
-  return CreateWindowExA(0, w.class_name, w.caption, w.style, origin.x, origin.y, w.width, w.height, nullptr,
-                         nullptr, instance, nullptr);
+  SIZE size = WindowSizeAtDpi(w, PrimaryMonitorDpi());
+  Origin origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy);
+  HWND window = CreateWindowExA(0, w.class_name, w.caption, w.style, origin.x, origin.y, size.cx, size.cy, nullptr,
+                                nullptr, instance, nullptr);
+  // The window laid itself out for the DPI it got; where that is not the
+  // primary monitor's, its outer size follows.
+  if (window && g.dpi != PrimaryMonitorDpi()) {
+    size = WindowSizeAtDpi(w, g.dpi);
+    origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy);
+    SetWindowPos(window, nullptr, origin.x, origin.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return window;
 }
 
 }  // namespace corvane::app
