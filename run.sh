@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and opens the Corvane window under Wine with code page
 # 936. Without a display it starts a virtual one and saves a screenshot.
+#   ./run.sh [--dpi N]   N: the display scale in DPI (96, 120, 144, 192, ...)
 set -euo pipefail
 cd "$(dirname "$0")"
 bash .ci/setup
@@ -12,7 +13,7 @@ done
 # programs opens the x86-64 build instead.
 . cmake/wine-loader.sh
 if wine_runs_i386; then
-  exec app/window/run-window.sh build/win32
+  exec app/window/run-window.sh "$@" build/win32
 fi
 echo "run: this machine cannot run 32-bit programs; opening the x86-64 build"
-exec app/window/run-window.sh build/win64
+exec app/window/run-window.sh "$@" build/win64
