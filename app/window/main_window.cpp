@@ -50,7 +50,6 @@ HBRUSH BrushFor(COLORREF colour) {
   return brush;
 }
 
-
 // --- creating the controls from the definition ----------------------------------
 
 struct ClassAndStyle {

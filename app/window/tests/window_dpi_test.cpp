@@ -195,11 +195,14 @@ std::map<int, ControlMeasurement> MeasureInProcess(const App& app, InProcess& pr
 }
 
 // The GUI font height that a program started at `dpi` gets from the system:
-// the one at 96 DPI, scaled.
+// the one that this test got at its own start, scaled.
 int GuiFontHeightAt(int dpi) {
   LOGFONTA font{};
   GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
-  return MulDiv(font.lfHeight, dpi, 96);
+  HDC screen = GetDC(nullptr);
+  int own = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return MulDiv(font.lfHeight, dpi, own);
 }
 
 void ExpectLayoutAt(const App& app, int dpi) {
