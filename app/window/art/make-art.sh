@@ -18,13 +18,13 @@ convert -size 256x256 xc:none \
   -define icon:auto-resize=256,64,48,40,32,24,20,16 corvane.ico
 
 # A sheet of paper with lines of text and a folded corner, drawn on a grid of
-# 16 × 16 and scaled for each size.
+# 16 × 16 and scaled for each size (the scale widens the strokes too).
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 sheets=
 for size in 16 20 24 32 40 48 64; do
   f=$(awk "BEGIN { print $size / 16 }")
-  convert -size ${size}x${size} xc:none -strokewidth "$f" \
+  convert -size ${size}x${size} xc:none \
     -fill white -stroke '#305060' -draw "scale $f,$f polygon 2,0 10,0 14,4 14,15 2,15" \
     -fill '#c0d8e0' -draw "scale $f,$f polygon 10,0 10,4 14,4" \
     -stroke '#00807f' -draw "scale $f,$f line 4,7 12,7" -draw "scale $f,$f line 4,10 12,10" \
