@@ -152,7 +152,10 @@ class Pe:
 
     def delay_imports(self):
         """Names of the DLLs that the PE loads at the first call of one of
-        their functions (the delay-load import table)."""
+        their functions, from the delay-load import directory (as the
+        Microsoft and LLVM linkers write it; GNU ld leaves the directory
+        empty for dlltool's delay-load libraries, which the project does not
+        use: a DLL loaded later goes through LoadSystemLibrary)."""
         rva, _ = self.dirs[13]
         dlls = []
         while rva and any(struct.unpack_from("<8I", self.data, self.offset(rva))):
