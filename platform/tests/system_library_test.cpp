@@ -104,7 +104,7 @@ TEST(SystemLibrary, TakesTheSystemCopyAndNeverTheOneBesideTheProgram) {
   }
 }
 
-TEST(SystemLibrary, AMissingSystemDllIsNullAndNotFound) {
+TEST(SystemLibrary, ADllThatIsOnlyBesideTheProgramIsNotFound) {
   EXPECT_EQ(LoadSystemLibrary(L"corvane-planted.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   EXPECT_EQ(LoadSystemLibraryByPath(L"corvane-planted.dll"), nullptr);
