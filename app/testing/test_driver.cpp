@@ -467,4 +467,29 @@ HWND WaitForFileDialog(DWORD pid, Millis timeout) {
 
 bool CancelFileDialog(HWND dialog, Millis timeout) { return AnswerMessageBox(dialog, IDCANCEL, timeout); }
 
+// --- visual styles -------------------------------------------------------------------
+
+namespace {
+constexpr char kThemeManagerKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
+}  // namespace
+
+LightTheme::LightTheme() {
+  const LSTATUS created =
+      RegCreateKeyExA(HKEY_CURRENT_USER, kThemeManagerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+  if (created != ERROR_SUCCESS) return;
+  Set("ThemeActive", "1");
+  Set("DllName", "C:\\windows\\resources\\themes\\light\\light.msstyles");
+}
+
+LightTheme::~LightTheme() {
+  if (!key_) return;
+  Set("ThemeActive", "0");
+  RegCloseKey(key_);
+}
+
+void LightTheme::Set(const char* name, const std::string& value) {
+  RegSetValueExA(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>(value.size() + 1));
+}
+
 }  // namespace corvane::testing

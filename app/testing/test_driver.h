@@ -159,4 +159,20 @@ HWND WaitForFileDialog(DWORD pid, Millis timeout = kTimeout);
 // Presses Cancel and waits until the dialog has gone.
 bool CancelFileDialog(HWND dialog, Millis timeout = kTimeout);
 
+// --- visual styles -------------------------------------------------------------------
+
+// Turns Wine's own visual style (Light) on for the programs started while it
+// lives, as the ThemeManager settings of the user do on Windows.
+class LightTheme {
+ public:
+  LightTheme();
+  ~LightTheme();
+  LightTheme(const LightTheme&) = delete;
+  LightTheme& operator=(const LightTheme&) = delete;
+
+ private:
+  void Set(const char* name, const std::string& value);
+  HKEY key_ = nullptr;
+};
+
 }  // namespace corvane::testing

@@ -1,6 +1,7 @@
 #include "dpi.h"
 
 #include "dpi_scale.h"
+#include "system_library.h"
 
 namespace corvane::app {
 namespace {
@@ -17,36 +18,13 @@ using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, U
 // A function of user32 that older Windows may lack; null there.
 template <typename Fn>
 Fn User32Function(const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
-// shcore.dll (Windows 8.1 and later), loaded from the system folder only,
-// never from the program's folder or the current one.
-HMODULE Shcore() {
-  static HMODULE module = [] {
-    HMODULE loaded = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!loaded && GetLastError() == ERROR_INVALID_PARAMETER) {
-      // Windows 7 without update KB2533623 refuses the flag: name the file
-      // by its full path in the system folder instead.
-      wchar_t path[MAX_PATH];
-      UINT length = GetSystemDirectoryW(path, MAX_PATH);
-      if (length > 0 && length < MAX_PATH - 12) {
-        lstrcatW(path, L"\\shcore.dll");
-        loaded = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-      }
-    }
-    return loaded;
-  }();
-  return module;
+  return SystemFunction<Fn>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 int MonitorDpi(HMONITOR monitor) {
-  static auto get_dpi_for_monitor = [] {
-    HMODULE shcore = Shcore();
-    return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
-                        reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor")))
-                  : nullptr;
-  }();
+  // shcore.dll (Windows 8.1 and later) comes from the system folder only.
+  static auto get_dpi_for_monitor =
+      SystemFunction<GetDpiForMonitorFn>(LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
   UINT x = 0, y = 0;
   if (monitor && get_dpi_for_monitor && SUCCEEDED(get_dpi_for_monitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x) {
     return static_cast<int>(x);

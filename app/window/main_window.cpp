@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
-#include <uxtheme.h>
 #include <windowsx.h>
 
 #include <map>
@@ -18,6 +17,7 @@
 #include "resource.h"
 #include "spinner.h"
 #include "start_field.h"
+#include "visual_style.h"
 #include "window_definition.h"
 #include "window_values.h"
 
@@ -129,7 +129,7 @@ void CreateControl(HWND window, const ControlDefinition& c, int dpi) {
       // and ignores the one that WM_CTLCOLORSTATIC sets; a button with a
       // colour of its own is drawn without the style. (A class list that
       // names no class of the style turns the style off for the window.)
-      if (c.foreground != kBlack) SetWindowTheme(control, L" ", L" ");
+      if (c.foreground != kBlack) DrawWithoutVisualStyle(control);
       break;
     case Kind::EditField:
       if (c.max_length > 0) Edit_LimitText(control, c.max_length);

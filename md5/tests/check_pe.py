@@ -8,21 +8,57 @@ from the PE file.
 - the export table holds exactly MD5Init, MD5Update, MD5Final and MDString
   with the ordinals 1 to 4, and nothing else (no decorated or nameless
   exports);
-- the DLL imports system DLLs only (the runtime is linked statically);
+- the DLL imports kernel32.dll and msvcrt.dll only (the runtime is linked
+  statically);
 - it carries a version resource.
 
-A program (--program) must import system DLLs only: kernel32.dll, msvcrt.dll
-and bcrypt.dll (SHA-1), and nothing that Windows 7 lacks from bcrypt.dll
-(BCryptHash is looked up at run time), so that it starts there; its exports
-and resources are not checked.
+A program (--program) must import by name, directly or delay-loaded, only
+DLLs that Windows always takes from the system folder (unsafe_imports); its
+exports and resources are not checked otherwise.
 """
+import re
 import struct
 import sys
 
 EXPECTED_EXPORTS = {"MD5Init": 1, "MD5Update": 2, "MD5Final": 3, "MDString": 4}
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
-PROGRAM_SYSTEM_DLLS = SYSTEM_DLLS | {"bcrypt.dll"}
+MD5_DLLS = {"kernel32.dll", "msvcrt.dll"}
 RT_VERSION = 16
+RT_MANIFEST = 24
+
+# The DLLs that a program may import by name: those that every Windows from 7
+# to 11 takes from the system folder, never from the program's folder or the
+# current one, whatever else the search order says.
+#
+# Windows loads a DLL named in the registry key
+#   HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs
+# from the system folder, with the DLLs that it imports (Microsoft,
+# "Dynamic-link library search order", section "Factors that affect
+# searching": https://learn.microsoft.com/windows/win32/dlls/dynamic-link-library-search-order).
+# The key's entries differ between versions; this list holds those that a
+# Windows 7 SP1 installation and a Windows 10 or 11 one both have:
+#   Windows 7 SP1: ADVAPI32 CLBCATQ COMDLG32 DifxApi GDI32 IERTUTIL IMAGEHLP
+#     IMM32 kernel32 LPK MSCTF MSVCRT NORMALIZ NSI OLE32 OLEAUT32 PSAPI
+#     SECHOST SETUPAPI SHELL32 SHLWAPI URLMON USER32 USP10 WININET WLDAP32
+#     WS2_32 (and the WOW64 DLLs of 64-bit Windows)
+#   Windows 10 and 11 drop IERTUTIL, LPK, URLMON, USP10 and WININET, and add
+#     combase, coml2, gdiplus, rpcrt4 and SHCORE, which are therefore not here.
+# ntdll.dll is mapped into every process by the system before anything else.
+KNOWN_DLLS = {
+    "advapi32.dll", "clbcatq.dll", "comdlg32.dll", "difxapi.dll", "gdi32.dll", "imagehlp.dll", "imm32.dll",
+    "kernel32.dll", "msctf.dll", "msvcrt.dll", "normaliz.dll", "nsi.dll", "ntdll.dll", "ole32.dll",
+    "oleaut32.dll", "psapi.dll", "sechost.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll", "user32.dll",
+    "wldap32.dll", "ws2_32.dll",
+}
+assert MD5_DLLS <= KNOWN_DLLS
+
+# comctl32.dll is no KnownDLL, but a program whose manifest depends on the
+# Common-Controls assembly version 6 takes it from the system's side-by-side
+# store (WinSxS), which the loader consults before the program's folder; and
+# with a manifest, Windows ignores the DLL redirection of a planted
+# "<program>.exe.local" folder. Without that dependency the search order
+# would apply: comctl32.dll counts as safe only with it.
+COMMON_CONTROLS_6 = re.compile(
+    rb'<assemblyIdentity[^>]*name="Microsoft\.Windows\.Common-Controls"[^>]*version="6\.', re.S)
 
 
 class Pe:
@@ -114,14 +150,60 @@ class Pe:
         ms, ls = struct.unpack_from("<II", self.data, at + 8)
         return ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF
 
+    def delay_imports(self):
+        """Names of the DLLs that the PE loads at the first call of one of
+        their functions, from the delay-load import directory (as the
+        Microsoft and LLVM linkers write it; GNU ld leaves the directory
+        empty for dlltool's delay-load libraries, which the project does not
+        use: a DLL loaded later goes through LoadSystemLibrary)."""
+        rva, _ = self.dirs[13]
+        dlls = []
+        while rva and any(struct.unpack_from("<8I", self.data, self.offset(rva))):
+            attributes, name = struct.unpack_from("<II", self.data, self.offset(rva))
+            # Without the RVA flag (bit 0) the table holds addresses.
+            dlls.append(self.cstr(name if attributes & 1 else name - self.image_base))
+            rva += 32
+        return dlls
+
+    def resource_directory(self, offset):
+        """[(id or name offset, is a subdirectory, offset of the entry's
+        target within the resource section)] of the directory at `offset`."""
+        named, ids = struct.unpack_from("<HH", self.data, self.offset(self.dirs[2][0]) + offset + 12)
+        start = self.offset(self.dirs[2][0]) + offset + 16
+        entries = []
+        for i in range(named + ids):
+            key, target = struct.unpack_from("<II", self.data, start + 8 * i)
+            entries.append((key, bool(target & 0x80000000), target & 0x7FFFFFFF))
+        return entries
+
     def resource_types(self):
-        rva, _ = self.dirs[2]
-        if rva == 0:
+        if self.dirs[2][0] == 0:
             return []
-        o = self.offset(rva)
-        named, ids = struct.unpack_from("<HH", self.data, o + 12)
-        entries = o + 16
-        return [struct.unpack_from("<I", self.data, entries + 8 * i)[0] for i in range(named, named + ids)]
+        return [key for key, _, _ in self.resource_directory(0)]
+
+    def resources(self, type_id):
+        """The data of every resource of type `type_id` (all names and
+        languages)."""
+        if self.dirs[2][0] == 0:
+            return []
+        found = []
+
+        def walk(offset, is_directory):
+            if is_directory:
+                for _, sub, target in self.resource_directory(offset):
+                    walk(target, sub)
+            else:
+                rva, size = struct.unpack_from("<II", self.data, self.offset(self.dirs[2][0]) + offset)
+                found.append(self.data[self.offset(rva):self.offset(rva) + size])
+
+        for key, sub, target in self.resource_directory(0):
+            if key == type_id:
+                walk(target, sub)
+        return found
+
+    def takes_common_controls_6(self):
+        """Whether the embedded manifest depends on comctl32 version 6."""
+        return any(COMMON_CONTROLS_6.search(m) for m in self.resources(RT_MANIFEST))
 
 
 def foreign_imports(pe, allowed):
@@ -131,15 +213,26 @@ def foreign_imports(pe, allowed):
     return [f"imports non-system DLLs {foreign}"] if foreign else []
 
 
+def unsafe_imports(pe):
+    """The DLLs that the PE imports by name, directly or delay-loaded, which
+    Windows may take from the program's folder: any outside KNOWN_DLLS, but
+    comctl32.dll where the manifest takes version 6 from the side-by-side
+    store. Returns a list of failure messages."""
+    imports, delayed = pe.imports(), pe.delay_imports()
+    print(f"imports {imports}, delay-loaded {delayed}")
+    allowed = KNOWN_DLLS | ({"comctl32.dll"} if pe.takes_common_controls_6() else set())
+    unsafe = [d for d in imports + delayed if d.lower() not in allowed]
+    if not unsafe:
+        return []
+    return [f"imports by name DLLs that Windows may load from the program's folder: {unsafe} "
+            "(load them with LoadSystemLibrary)"]
+
+
 def main(path, program=False):
     with open(path, "rb") as f:
         pe = Pe(f.read())
     if program:
-        failures = foreign_imports(pe, PROGRAM_SYSTEM_DLLS)
-        bcrypt = next((names for dll, names in pe.imported_functions().items() if dll.lower() == "bcrypt.dll"), [])
-        print(f"bcrypt.dll functions {bcrypt}")
-        if "BCryptHash" in bcrypt:
-            failures.append("imports BCryptHash, which only Windows 10 and later have")
+        failures = unsafe_imports(pe)
         for failure in failures:
             print("FAIL:", failure)
         return 1 if failures else 0
@@ -152,7 +245,7 @@ def main(path, program=False):
     if slots != len(EXPECTED_EXPORTS):
         failures.append(f"{slots} export address slots in use, expected {len(EXPECTED_EXPORTS)}")
 
-    failures += foreign_imports(pe, SYSTEM_DLLS)
+    failures += foreign_imports(pe, MD5_DLLS)
 
     if RT_VERSION not in pe.resource_types():
         failures.append("no version resource")

@@ -7,26 +7,21 @@
   folder Corvane-VERSION-win32/;
 - Corvane.exe is an i686 GUI program, corvane-cli.exe an i686 console
   program, md5\\x86\\md5.dll an i686 DLL and md5\\x64\\md5.dll an x86-64 DLL;
-  all of them import system DLLs only and carry the version VERSION;
+  all of them import by name only DLLs that Windows always takes from the
+  system folder (check_pe.unsafe_imports) and carry the version VERSION;
 - the user guides are UTF-8 text with CR LF line ends that name VERSION;
 - Corvane-VERSION-setup.exe is an i686 GUI program (as NSIS installers are)
-  with the version VERSION.
+  with the version VERSION, and imports likewise.
 """
 import os
 import sys
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "md5", "tests"))
-from check_pe import Pe, foreign_imports  # noqa: E402
+from check_pe import Pe, unsafe_imports  # noqa: E402
 
 I386, AMD64 = 0x14C, 0x8664
 GUI, CONSOLE = 2, 3
-# DLLs that every Windows installation has.
-SYSTEM_DLLS = {
-    "advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "imm32.dll",
-    "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll",
-    "user32.dll", "uxtheme.dll", "version.dll",
-}
 
 # name in the archive: (machine, subsystem or None for a DLL)
 PROGRAMS = {
@@ -61,8 +56,8 @@ def check_program(c, name, data, machine, subsystem, version):
     else:
         c.expect(f"{name}: subsystem {subsystem}", pe.subsystem == subsystem, str(pe.subsystem))
         c.expect(f"{name}: not a DLL", not pe.characteristics & IMAGE_FILE_DLL)
-    foreign = foreign_imports(pe, SYSTEM_DLLS)
-    c.expect(f"{name}: imports system DLLs only", not foreign, "; ".join(foreign))
+    unsafe = unsafe_imports(pe)
+    c.expect(f"{name}: imports by name only DLLs from the system folder", not unsafe, "; ".join(unsafe))
     c.expect(f"{name}: version {version}", pe.fixed_file_version() == version, str(pe.fixed_file_version()))
 
 

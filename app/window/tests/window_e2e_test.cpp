@@ -553,32 +553,6 @@ TEST_F(Banner, AnAddressThatCannotBeOpenedIsNotReported) {
 
 // --- visual styles -------------------------------------------------------------------------
 
-// Turns Wine's own visual style (Light) on for the programs started while it
-// lives, as the ThemeManager settings of the user do on Windows.
-class LightTheme {
- public:
-  LightTheme() {
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) != 0) return;
-    Set("ThemeActive", "1");
-    Set("DllName", "C:\\windows\\resources\\themes\\light\\light.msstyles");
-  }
-  ~LightTheme() {
-    if (!key_) return;
-    Set("ThemeActive", "0");
-    RegCloseKey(key_);
-  }
-  LightTheme(const LightTheme&) = delete;
-  LightTheme& operator=(const LightTheme&) = delete;
-
- private:
-  void Set(const char* name, const std::string& value) {
-    RegSetValueExA(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-  }
-  static constexpr char kKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
-  HKEY key_ = nullptr;
-};
-
 // Themed option buttons ignore the text colour of WM_CTLCOLORSTATIC, so the
 // two mode buttons, whose text is teal, are drawn without the style; every
 // other control keeps it.
