@@ -8,14 +8,17 @@
 #include <map>
 #include <string>
 
+#include "accessible_names.h"
 #include "banner.h"
 #include "centring.h"
 #include "commands.h"
+#include "contrast.h"
 #include "edit_field.h"
 #include "message_caption.h"
 #include "resource.h"
 #include "spinner.h"
 #include "start_field.h"
+#include "tab_order.h"
 #include "window_definition.h"
 #include "window_values.h"
 
@@ -37,6 +40,7 @@ struct WindowResources {
   HFONT song = nullptr;
   HICON button_icon = nullptr;
   HWND saved_focus = nullptr;
+  bool high_contrast = false;
 } g;
 
 HBRUSH BrushFor(COLORREF colour) {
@@ -192,6 +196,16 @@ void OnBannerPressed(HWND window) {
   ShellExecuteExW(&execute);
 }
 
+// Takes the colours for high contrast on or off, as the system now has it,
+// and repaints the window with them.
+void FollowContrast(HWND window) {
+  g.high_contrast = HighContrastOn();
+  auto background = reinterpret_cast<LONG_PTR>(BrushFor(WindowBackground(g.high_contrast)));
+  SetClassLongPtrA(window, GCLP_HBRBACKGROUND, background);
+  SetClassLongPtrA(GetDlgItem(window, IdOf(Control::外形框1)), GCLP_HBRBACKGROUND, background);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
 BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
   g.button_icon = static_cast<HICON>(
       LoadImageA(create->hInstance, MAKEINTRESOURCEA(IDI_BUTTON), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
@@ -202,16 +216,19 @@ BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
   for (const ControlDefinition& c : ControlDefinitions()) {
     if (c.kind != Kind::Container) CreateControl(window, c);
   }
-  // Stack them as the definition lists them: each control, and its spinner,
-  // lies below the ones before it; the order of the Tab key follows.
-  for (const ControlDefinition& c : ControlDefinitions()) {
-    HWND parent = ParentOf(window, c);
-    for (int id : {IdOf(c.id), SpinnerIdOf(c.id)}) {
+  // Stack them as the definition lists them, with the controls that take
+  // the focus in the order of the Tab key: each control, and its spinner,
+  // lies below the ones before it.
+  for (const ControlDefinition* c : StackingOrder()) {
+    HWND parent = ParentOf(window, *c);
+    for (int id : {IdOf(c->id), SpinnerIdOf(c->id)}) {
       if (HWND control = GetDlgItem(parent, id)) {
         SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
     }
   }
+  NameFields(window);
+  FollowContrast(window);
   // The window and its controls exist: message boxes get their caption now.
   SetMessageCaption("Tessaly");
   return TRUE;
@@ -263,9 +280,10 @@ HBRUSH OnCtlColor(HWND window, HDC dc, HWND child, int type) {
     return reinterpret_cast<HBRUSH>(DefWindowProcA(window, WM_CTLCOLORMSGBOX + type, reinterpret_cast<WPARAM>(dc),
                                                    reinterpret_cast<LPARAM>(child)));
   }
-  SetTextColor(dc, c->foreground);
-  SetBkColor(dc, Resolve(c->background));
-  return BrushFor(c->background);
+  auto [text, background] = ColoursOf(*c, g.high_contrast);
+  SetTextColor(dc, Resolve(text));
+  SetBkColor(dc, Resolve(background));
+  return BrushFor(background);
 }
 
 // A plain window does not remember its focused control when it is
@@ -281,7 +299,8 @@ void OnActivate(HWND window, UINT state, HWND, BOOL minimized) {
   }
 }
 
-void OnDestroy(HWND) {
+void OnDestroy(HWND window) {
+  ClearFieldNames(window);
   if (g.song) DeleteObject(g.song);
   if (g.button_icon) DestroyIcon(g.button_icon);
   g = {};
@@ -298,6 +317,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     HANDLE_MSG(window, WM_CTLCOLORBTN, OnCtlColor);
     HANDLE_MSG(window, WM_ACTIVATE, OnActivate);
     HANDLE_MSG(window, WM_DESTROY, OnDestroy);
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      FollowContrast(window);
+      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
