@@ -318,6 +318,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     HANDLE_MSG(window, WM_ACTIVATE, OnActivate);
     HANDLE_MSG(window, WM_DESTROY, OnDestroy);
     case WM_SYSCOLORCHANGE:
+      // The common controls keep copies of the system colours; they learn
+      // of a change only from their parent.
+      EnumChildWindows(window, [](HWND control, LPARAM) {
+        SendMessageA(control, WM_SYSCOLORCHANGE, 0, 0);
+        return TRUE;
+      }, 0);
+      FollowContrast(window);
+      break;
     case WM_SETTINGCHANGE:
       FollowContrast(window);
       break;
