@@ -206,6 +206,13 @@ void FollowContrast(HWND window) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
+// The common controls keep copies of the system colours; they learn of a
+// change only from their parent.
+BOOL CALLBACK PassOnColourChange(HWND control, LPARAM) {
+  SendMessageA(control, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
+}
+
 BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
   g.button_icon = static_cast<HICON>(
       LoadImageA(create->hInstance, MAKEINTRESOURCEA(IDI_BUTTON), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
@@ -318,12 +325,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     HANDLE_MSG(window, WM_ACTIVATE, OnActivate);
     HANDLE_MSG(window, WM_DESTROY, OnDestroy);
     case WM_SYSCOLORCHANGE:
-      // The common controls keep copies of the system colours; they learn
-      // of a change only from their parent.
-      EnumChildWindows(window, [](HWND control, LPARAM) {
-        SendMessageA(control, WM_SYSCOLORCHANGE, 0, 0);
-        return TRUE;
-      }, 0);
+      EnumChildWindows(window, PassOnColourChange, 0);
       FollowContrast(window);
       break;
     case WM_SETTINGCHANGE:

@@ -7,9 +7,8 @@ namespace {
 
 using enum Control;
 
-// 递减 comes before 递增: the dialog manager takes the first button of a
-// group in the stacking as the one that starts it, and 递减 lies on top of
-// 递增 where the two overlap.
+// 递减 comes before 递增: it starts their group (WS_GROUP, as the first of
+// the two in the definition), and it lies on top of 递增 where they overlap.
 constexpr Control kTabOrder[] = {
     外形框1,                                  // IMEI / MEID
     起始数据编辑框,                           // the start field
@@ -21,8 +20,6 @@ constexpr Control kTabOrder[] = {
 bool InTabOrder(Control id) { return std::ranges::find(kTabOrder, id) != std::end(kTabOrder); }
 
 }  // namespace
-
-std::span<const Control> TabOrder() { return kTabOrder; }
 
 std::vector<const ControlDefinition*> StackingOrder() {
   std::vector<const ControlDefinition*> order;

@@ -154,7 +154,9 @@ TEST_F(Names, EachFieldAndSpinnerIsNamedByItsOwnLabel) {
 
 // Wine cannot turn high contrast on (SPI_SETHIGHCONTRAST fails there), so the
 // window is seen at normal contrast only: every colour exactly as defined.
-TEST_F(Keyboard, AtNormalContrastTheDefinedColoursAreDrawn) {
+class Colours : public Keyboard {};
+
+TEST_F(Colours, AtNormalContrastTheDefinedColoursAreDrawn) {
   HIGHCONTRASTA contrast{};
   contrast.cbSize = sizeof contrast;
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0));
