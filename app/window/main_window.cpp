@@ -7,9 +7,11 @@
 #include <map>
 #include <string>
 
+#include "accessible_names.h"
 #include "banner.h"
 #include "centring.h"
 #include "commands.h"
+#include "contrast.h"
 #include "dpi.h"
 #include "dpi_layout.h"
 #include "edit_field.h"
@@ -17,6 +19,7 @@
 #include "resource.h"
 #include "spinner.h"
 #include "start_field.h"
+#include "tab_order.h"
 #include "visual_style.h"
 #include "window_definition.h"
 #include "window_values.h"
@@ -41,6 +44,7 @@ struct WindowResources {
   HICON button_icon = nullptr;
   HICON small_icon = nullptr, large_icon = nullptr;  // the window's icons where not the class's
   HWND saved_focus = nullptr;
+  bool high_contrast = false;
 } g;
 
 HBRUSH BrushFor(COLORREF colour) {
@@ -215,6 +219,23 @@ HICON LoadDpiIcons(HWND window, HINSTANCE instance, int dpi) {
   return button;
 }
 
+// Takes the colours for high contrast on or off, as the system now has it,
+// and repaints the window with them.
+void FollowContrast(HWND window) {
+  g.high_contrast = HighContrastOn();
+  auto background = reinterpret_cast<LONG_PTR>(BrushFor(WindowBackground(g.high_contrast)));
+  SetClassLongPtrA(window, GCLP_HBRBACKGROUND, background);
+  SetClassLongPtrA(GetDlgItem(window, IdOf(Control::外形框1)), GCLP_HBRBACKGROUND, background);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+// The common controls keep copies of the system colours; they learn of a
+// change only from their parent.
+BOOL CALLBACK PassOnColourChange(HWND control, LPARAM) {
+  SendMessageA(control, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
+}
+
 BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
   g.dpi = DpiForWindow(window);
   g.fonts = CreateFontSet(g.dpi);
@@ -226,16 +247,19 @@ BOOL OnCreate(HWND window, LPCREATESTRUCT create) {
   for (const ControlDefinition& c : ControlDefinitions()) {
     if (c.kind != Kind::Container) CreateControl(window, c, g.dpi);
   }
-  // Stack them as the definition lists them: each control, and its spinner,
-  // lies below the ones before it; the order of the Tab key follows.
-  for (const ControlDefinition& c : ControlDefinitions()) {
-    HWND parent = ParentOf(window, c);
-    for (int id : {IdOf(c.id), SpinnerIdOf(c.id)}) {
+  // Stack them as the definition lists them, with the controls that take
+  // the focus in the order of the Tab key: each control, and its spinner,
+  // lies below the ones before it.
+  for (const ControlDefinition* c : StackingOrder()) {
+    HWND parent = ParentOf(window, *c);
+    for (int id : {IdOf(c->id), SpinnerIdOf(c->id)}) {
       if (HWND control = GetDlgItem(parent, id)) {
         SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
     }
   }
+  NameFields(window);
+  FollowContrast(window);
   // The window and its controls exist: message boxes get their caption now.
   SetMessageCaption("Tessaly");
   return TRUE;
@@ -287,9 +311,10 @@ HBRUSH OnCtlColor(HWND window, HDC dc, HWND child, int type) {
     return reinterpret_cast<HBRUSH>(DefWindowProcA(window, WM_CTLCOLORMSGBOX + type, reinterpret_cast<WPARAM>(dc),
                                                    reinterpret_cast<LPARAM>(child)));
   }
-  SetTextColor(dc, c->foreground);
-  SetBkColor(dc, Resolve(c->background));
-  return BrushFor(c->background);
+  auto [text, background] = ColoursOf(*c, g.high_contrast);
+  SetTextColor(dc, Resolve(text));
+  SetBkColor(dc, Resolve(background));
+  return BrushFor(background);
 }
 
 // The window has moved to a monitor of another scale, or the scale has
@@ -341,7 +366,8 @@ void OnActivate(HWND window, UINT state, HWND, BOOL minimized) {
   }
 }
 
-void OnDestroy(HWND) {
+void OnDestroy(HWND window) {
+  ClearFieldNames(window);
   DeleteFontSet(g.fonts);
   for (HICON icon : {g.button_icon, g.small_icon, g.large_icon}) {
     if (icon) DestroyIcon(icon);
@@ -363,6 +389,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DPICHANGED:
       OnDpiChanged(window, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+      EnumChildWindows(window, PassOnColourChange, 0);
+      FollowContrast(window);
+      break;
+    case WM_SETTINGCHANGE:
+      FollowContrast(window);
+      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
