@@ -270,13 +270,13 @@ TEST_F(MainWindow, TheStartFieldLimitCountsBytes) {
   EXPECT_EQ(Text((*this)[起始数据编辑框]), "12中文");
   EXPECT_EQ(Text((*this)[编辑框2]), "9");
 
-  // Shift+Insert pastes as Ctrl+V does: held to 14 bytes, in upper case.
-  SetClipboardText("af0123450abcdef0");
+  // Shift+Insert pastes as Ctrl+V does: in upper case, and held to 14 bytes,
+  // of which the first Chinese character takes the last two.
+  SetClipboardText("af0123450abc中文");
   SelectAll();
   PressKey(VK_INSERT, {VK_SHIFT});
-  ASSERT_TRUE(WaitForText((*this)[起始数据编辑框], "AF0123450ABCDE"));
-  EXPECT_TRUE(WaitForText((*this)[编辑框2], "C"));
-  ExpectNoDialog();
+  ExpectWarning(kMeidWarning);
+  EXPECT_EQ(Text((*this)[起始数据编辑框]), "AF0123450ABC中");
 }
 
 // A typed double-byte character counts its two bytes: it fills the last two
