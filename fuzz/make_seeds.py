@@ -90,6 +90,7 @@ def completion():
         (IMEI, b"35145805000001\n35145805000002\n"), (IMEI, b"35145805000001\r\r\n"),
         (IMEI, b"\xef\xbb\xbf35145805000001\r\n"), (IMEI, b"3514580500000\xb0 1\r\n\xb0"),
         (IMEI, b"3514580500\x000001\r\n35145805000001"),
+        (IMEI, b"3514580500\xb0\xa10001\r\n"),
     ]
     for i, (mode, content) in enumerate(cases):
         write("completion", f"seed-{i:02}", bytes([mode]) + content)

@@ -36,6 +36,13 @@ TEST(TypedChars, ADoubleByteCharacterEntersWholeOrNotAtAll) {
       {14, "\xD6\xD0\b", false, "\b"},                   // control characters always pass
       {0, "\xD6\xD6", false, "\xD6\xD6"},                // a trail byte may look like a lead byte
       {0, "\x81" "a", false, "\x81" "a"},                // or like a letter
+      {0, "\xD6\x40", false, "\xD6\x40"},                // trail bytes: 40 to 7E and 80 to FE
+      {0, "\xD6\x7E", false, "\xD6\x7E"},
+      {0, "\xD6\x80", false, "\xD6\x80"},
+      {0, "\xD6\xFE", false, "\xD6\xFE"},
+      {0, "\xD6\x3F", false, "\x3F"},                     // no trail byte: the lead byte is dropped
+      {0, "\xD6\x7F", false, "\x7F"},
+      {0, "\xD6\xFF", false, "\xFF"},
       {0, "\xD6\b", false, "\b"},                        // a lead byte without its trail is dropped
       {0, "\xD6\x08" "1", false, "\b1"},
       {0, "\x80\xFF", false, "\x80\xFF"},                // single bytes in GBK

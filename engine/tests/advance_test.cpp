@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "serial_counter.h"
+
 namespace corvane {
 namespace {
 
@@ -67,6 +69,7 @@ const AdvanceCase kCases[] = {
     {16, "FFFFFFFFFFFFFF", 1, "00000000000000"},
     {16, "10000000000000", -1, "FFFFFFFFFFFFF"},
     {16, "00000000000010", -1, "000000000000F"},
+    {16, "10", -1, "F"},  // the pair 0x10 with no digit before it
     {16, "00000000000000", 1, "00000000000001"},
     {16, "00000000000000", 0, "00000000000000"},
     {16, "00000000000000", -1, "-1"},
@@ -95,10 +98,16 @@ const AdvanceCase kCases[] = {
 
 class AdvanceTest : public testing::TestWithParam<AdvanceCase> {};
 
+// Generation advances with the serial counter, which steps bodies of digits
+// in place: one advance of it must give the same result.
 TEST_P(AdvanceTest, GivesTheWorkedResult) {
   const AdvanceCase& c = GetParam();
   EXPECT_EQ(AdvanceSerial(c.text, c.radix, c.step), c.expected)
       << "radix " << c.radix << ", text '" << c.text << "', step " << c.step;
+  SerialCounter counter(c.text, c.radix == 16 ? SerialMode::Meid : SerialMode::Imei, c.step);
+  counter.Advance();
+  EXPECT_EQ(counter.body(), c.expected)
+      << "serial counter: radix " << c.radix << ", text '" << c.text << "', step " << c.step;
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedResults, AdvanceTest, testing::ValuesIn(kCases));

@@ -22,6 +22,8 @@ const CompletionCase kCases[] = {
     {SerialMode::Imei, "35145805000001\r\n\r\n", "351458050000012\r\n\r\n"},
     {SerialMode::Imei, "35145805000001\t\r\n", "35145805000001\t2\r\n"},
     {SerialMode::Imei, "3514580500\xA1\xA1" "0001\r\n", "351458050000012\r\n"},
+    // A double-byte character whose trail byte is A1 (here B0 A1) is no full-width space.
+    {SerialMode::Imei, "3514580500\xB0\xA1" "0001\r\n", "3514580500\xB0\xA1" "00012\r\n"},
     {SerialMode::Imei, " 3 5 1 4 5 8 0 5 0 0 0 0 0 1 \r\n", "351458050000012\r\n"},
     {SerialMode::Imei, "1234567890123\r\n", "1234567890123\r\n"},
     {SerialMode::Meid, "A0000000002329\r\na0000000002329\r\n", "A00000000023299\r\na00000000023299\r\n"},

@@ -129,8 +129,7 @@ TEST(Md5, FinalWritesTheDigestAndZeroesTheWholeContext) {
   MD5Update(&ctx, reinterpret_cast<const unsigned char*>("abc"), 3);
   EXPECT_EQ(Finish(ctx), "900150983cd24fb0d6963f7d28e17f72");
 
-  const unsigned char zeros[sizeof ctx] = {};
-  EXPECT_EQ(sizeof ctx, 88u);
+  const unsigned char zeros[sizeof ctx] = {};  // 88 bytes, as md5.c asserts
   EXPECT_EQ(std::memcmp(&ctx, zeros, sizeof ctx), 0);
 }
 

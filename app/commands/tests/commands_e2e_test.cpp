@@ -21,6 +21,10 @@ using namespace std::string_literals;
 
 constexpr std::string_view kDone = "数据生成完毕！";
 constexpr std::string_view kCompleted = "处理完毕！";
+// Headlines of the file warnings: the output was left as it was; the input
+// could not be read.
+constexpr std::string_view kCannotOpenOutput = "无法创建或打开输出文件，未写入任何数据：";
+constexpr std::string_view kCannotReadInput = "无法读取输入文件，未写入任何数据：";
 
 class Commands : public ::testing::Test {
  protected:
@@ -78,15 +82,16 @@ class Commands : public ::testing::Test {
     ExpectNoDialog();
   }
 
-  // A warning that names `path`; after it no other dialog follows.
-  void ExpectFileWarning(const std::string& path) {
+  // A warning that says what failed in its headline and names `path` on the
+  // line below it; after it no other dialog follows.
+  void ExpectFileWarning(std::string_view headline, const std::string& path) {
     auto box = WaitForMessageBox(app.pid());
     ASSERT_TRUE(box) << "no warning";
     EXPECT_EQ(box->caption, "Tessaly");
     EXPECT_EQ(box->icon, Icon::Warning);
-    const auto at = box->text.find(path);
-    EXPECT_NE(at, std::string::npos) << box->text;
-    EXPECT_GT(box->text.size(), at + path.size() + 2) << "no reason given: " << box->text;
+    const std::string start = std::string(headline) + "\n" + path + "\n";
+    EXPECT_EQ(box->text.substr(0, start.size()), start);
+    EXPECT_GT(box->text.size(), start.size() + 1) << "no reason given: " << box->text;
     ASSERT_TRUE(PressOk(box->window));
     ExpectNoDialog();
   }
@@ -328,7 +333,7 @@ TEST_F(Commands, UnwritableOutputIsReportedAndKeepsItsBytes) {
         ASSERT_NE(dialog, nullptr);
       }
       ASSERT_NO_FATAL_FAILURE(Confirm(dialog, out, true));
-      ExpectFileWarning(out);
+      ExpectFileWarning(kCannotOpenOutput, out);
       lock.Release();
       SetFileAttributesA(out.c_str(), FILE_ATTRIBUTE_NORMAL);
       EXPECT_EQ(ReadBytes(out), "precious\r\n");
@@ -344,7 +349,7 @@ TEST_F(Commands, UnreadableInputIsReportedBeforeAnyOutputIsChosen) {
   HWND open = Click(Control::TMEI按钮2);
   ASSERT_NE(open, nullptr);
   ASSERT_TRUE(EnterFileName(open, input));
-  ExpectFileWarning(input);
+  ExpectFileWarning(kCannotReadInput, input);
   lock.Release();
   EXPECT_EQ(ReadBytes(input), "35145805000001\r\n");
 }

@@ -39,7 +39,8 @@ TEST(DiskFull, WriteFailureIsReportedNotDone) {
   ASSERT_TRUE(box);
   EXPECT_EQ(box->caption, "Tessaly");
   EXPECT_EQ(box->icon, Icon::Warning);
-  EXPECT_NE(box->text.find(out), std::string::npos) << box->text;
+  const std::string start = "写入输出文件时出错，文件内容不完整：\n" + out + "\n";
+  EXPECT_EQ(box->text.substr(0, start.size()), start);
   ASSERT_TRUE(PressOk(box->window));
   Sync(app.window());
   EXPECT_TRUE(NoDialog(app.pid()));

@@ -1,11 +1,13 @@
-// The portable logic of the commands: dialog settings and the conversion of
-// the window's values into a generate request.
+// The portable logic of the commands: dialog settings, the conversion of
+// the window's values into a generate request, and the file warnings.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "dialog_settings.h"
+#include "file_warning.h"
 #include "generate_fields.h"
 
 namespace corvane::app {
@@ -68,6 +70,24 @@ TEST(GenerateFields, WindowTextsBecomeTheRequest) {
     EXPECT_EQ(r.columns, c.expected.columns);
     EXPECT_EQ(r.quantity, c.expected.quantity);
   }
+}
+
+// The headline says what happened to the file, so that a user knows whether
+// an output was left untouched, left incomplete or given its bytes back.
+TEST(FileWarningText, HeadlineNamesTheFailureThenThePathAndTheReason) {
+  const std::pair<FileFailure, std::string> cases[] = {
+      {FileFailure::OpenOutput, "无法创建或打开输出文件，未写入任何数据："},
+      {FileFailure::WriteOutput, "写入输出文件时出错，文件内容不完整："},
+      {FileFailure::WriteOutputRestored, "写入输出文件时出错，已恢复文件原来的内容："},
+      {FileFailure::ReadInput, "无法读取输入文件，未写入任何数据："},
+      {FileFailure::CompleteOutOfMemory, "内存不足，无法为输入文件计算校验码，未写入任何数据："},
+  };
+  for (const auto& [failure, headline] : cases) {
+    SCOPED_TRACE(static_cast<int>(failure));
+    EXPECT_EQ(FileWarningText(failure, "C:\\数据\\串号.txt", "拒绝访问。"),
+              headline + "\nC:\\数据\\串号.txt\n\n拒绝访问。");
+  }
+  EXPECT_EQ(FileWarningText(FileFailure::ReadInput, "in.txt", ""), "无法读取输入文件，未写入任何数据：\nin.txt");
 }
 
 }  // namespace

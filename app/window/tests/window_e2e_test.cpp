@@ -269,6 +269,14 @@ TEST_F(MainWindow, TheStartFieldLimitCountsBytes) {
   ExpectWarning(kMeidWarning);
   EXPECT_EQ(Text((*this)[起始数据编辑框]), "12中文");
   EXPECT_EQ(Text((*this)[编辑框2]), "9");
+
+  // Shift+Insert pastes as Ctrl+V does: in upper case, and held to 14 bytes,
+  // of which the first Chinese character takes the last two.
+  SetClipboardText("af0123450abc中文");
+  SelectAll();
+  PressKey(VK_INSERT, {VK_SHIFT});
+  ExpectWarning(kMeidWarning);
+  EXPECT_EQ(Text((*this)[起始数据编辑框]), "AF0123450ABC中");
 }
 
 // A typed double-byte character counts its two bytes: it fills the last two
