@@ -20,8 +20,13 @@ Commands:
 Run 'corvane COMMAND --help' for the options of a command, and
 'corvane --version' for the version.
 
-Exit status: 0 on success, 1 on an input/output error or when 'check' finds
-a bad line or 'info' an invalid identifier, 2 on a bad argument.
+Exit status, the same in every command:
+  0  done, and everything checked is valid
+  1  done, and 'check' found a bad line or 'info' an invalid identifier
+  2  trouble: a bad argument, an input or output error (a missing or
+     unreadable input, a directory given as a file, a full disk), or not
+     enough memory
+'generate' and 'complete' exit with 0 or 2.
 )";
 }
 
@@ -55,6 +60,9 @@ Options:
 Numbers are whole numbers from -2147483648 to 2147483647. A long option takes
 its value as the next argument or after '=', as in --step=-5.
 
+Exit status: 0 when the file has been written, 2 on trouble (a bad argument,
+an output error).
+
 Example:
   corvane generate --start 35145805000001 --count 5 --copies 2 --columns 3 -o list.txt
 )";
@@ -74,6 +82,9 @@ Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
   -o OUTPUT      the output file, created or emptied
   -h, --help     show this help
+
+Exit status: 0 when the output has been written, 2 on trouble (a bad
+argument, an input or output error).
 )";
     case Command::Check:
       return R"(Usage: corvane check [--meid] [INPUT]
@@ -83,11 +94,14 @@ Splits INPUT (default standard input, also '-') into lines and cleans them as
 character must be the check character of the bytes before it. MEID letters
 may be in either case. Prints 'LINE: expected C, found D' for every bad line
 (LINE counts from 1; a byte that is not printable ASCII is shown as \xHH),
-then 'N lines, M bad, K too short'. Exits with 1 when a line is bad.
+then 'N lines, M bad, K too short'.
 
 Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
   -h, --help     show this help
+
+Exit status: 0 when every line is fine, 1 when a line is bad, 2 on trouble
+(a bad argument, an input or output error).
 )";
     case Command::Info:
       return R"(Usage: corvane info [--json] [--meid] [ID ...]
@@ -117,7 +131,8 @@ Options:
   --meid         read every 14- or 15-digit identifier as a MEID
   -h, --help     show this help
 
-Exits with 0 when every identifier is valid, 1 when any is invalid.
+Exit status: 0 when every identifier is valid, 1 when any is invalid, 2 on
+trouble (a bad argument, an input or output error).
 
 Example:
   corvane info "AF 01 23 45 0A BC DE C" 35-145805-000001-2

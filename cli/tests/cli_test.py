@@ -3,7 +3,7 @@
 
 Usage: cli_test.py --corvane EXE [--emulator WRAPPER] --fixtures DIR --work DIR GROUP
 
-GROUP is one of generate, complete, check, errors, stdnum, info,
+GROUP is one of generate, complete, check, errors, status, stdnum, info,
 info_oracle. Under a Windows
 build the executable runs through WRAPPER (Wine); arguments are then passed
 as UTF-8, which Wine turns into the ANSI code page (GBK) that the program
@@ -37,12 +37,14 @@ class Runner:
         self.fixtures = os.path.abspath(options.fixtures)
         self.work = os.path.abspath(options.work)
         self.failures = 0
+        self.small_disk = options.small_disk
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
 
-    def run(self, args, stdin=b"", append_to=None):
-        """Runs the program; `stdin` is bytes or a file name, and `append_to`
-        names a file that standard output appends to instead of a pipe."""
+    def run(self, args, stdin=b"", append_to=None, stdout_to=None):
+        """Runs the program; `stdin` is bytes, a file name or an open file
+        descriptor, `append_to` names a file that standard output appends to
+        instead of a pipe, and `stdout_to` a file that it is written to."""
         encoding = "utf-8" if self.emulator else "gbk"
         command = ([self.emulator] if self.emulator else []) + [self.exe] + [a.encode(encoding) for a in args]
         for attempt in range(3):
@@ -54,6 +56,13 @@ class Runner:
                     done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=sink, stderr=subprocess.PIPE,
                                           cwd=self.work, timeout=120, preexec_fn=limit)
                 done.stdout = b""
+            elif stdout_to is not None:
+                with open(stdout_to, "wb") as sink:
+                    done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=sink, stderr=subprocess.PIPE,
+                                          cwd=self.work, timeout=120)
+                done.stdout = b""
+            elif isinstance(stdin, int):
+                done = subprocess.run(command, stdin=stdin, capture_output=True, cwd=self.work, timeout=120)
             elif isinstance(stdin, str):
                 with open(self.path(stdin), "rb") as source:
                     done = subprocess.run(command, stdin=source, capture_output=True, cwd=self.work, timeout=120)
@@ -281,15 +290,104 @@ def group_errors(r):
                        (["check", "missing.txt"], "missing.txt"),
                        (["generate", "--start", "1", "-o", "no-folder/x.txt"], "no-folder/x.txt"),
                        (["complete", "in.txt", "-o", "no-folder/x.txt"], "no-folder/x.txt")]:
-        _, err = r.expect_run(f"i/o error {args}", args, b"", status=1)
+        _, err = r.expect_run(f"i/o error {args}", args, b"", status=2)
         text = err.decode("gbk", "replace")
         r.expect(f"{args}: message {text!r}", text.startswith(f"corvane: {name}: ") and len(text.strip()) > len(name) + 12, True)
         r.expect(f"{args}: nothing created", os.path.exists(r.path("never.txt")), False)
     if not r.emulator and os.path.exists("/dev/full"):
         for args in (["generate", "--start", "1", "--count", "100000", "-o", "/dev/full"],
                      ["complete", "in.txt", "-o", "/dev/full"]):
-            _, err = r.expect_run(f"write error {args}", args, b"", status=1)
+            _, err = r.expect_run(f"write error {args}", args, b"", status=2)
             r.expect(f"{args}: message", err.startswith(b"corvane: /dev/full: "), True)
+
+
+class FullDisk:
+    """Where writing fails for want of room: /dev/full natively; under Wine,
+    which has no /dev/full, a small file system that a filler file has
+    filled. None when neither is there."""
+
+    def __init__(self, r, small_disk):
+        self.folder = None
+        self.path = None
+        if not r.emulator and os.path.exists("/dev/full"):
+            self.path = "/dev/full"
+        elif small_disk and os.path.exists(os.path.join(small_disk, "mounted")):
+            self.folder = small_disk
+            self.path = os.path.join(small_disk, "out.txt")
+            with open(os.path.join(small_disk, "filler"), "wb") as f:
+                try:
+                    while True:
+                        f.write(b"\0" * 4096)
+                        f.flush()
+                except OSError:
+                    pass
+
+    def clean(self):
+        if self.folder and os.path.exists(self.path):
+            os.remove(self.path)
+
+    def close(self):
+        if self.folder:
+            self.clean()
+            os.remove(os.path.join(self.folder, "filler"))
+
+
+def group_status(r):
+    """The exit status of every command: 0 done and valid, 1 done and
+    something invalid, 2 trouble (bad argument, input or output error)."""
+    r.put("good.txt", b"351458050000012\r\n")
+    r.put("bad.txt", b"351458050000013\r\n")
+    r.put("bodies.txt", b"35145805000001\r\nnot a body\r\n")
+    os.makedirs(r.path("folder"), exist_ok=True)
+    full = FullDisk(r, r.small_disk)
+    if full.path is None:
+        print("note: no full disk here (no /dev/full, no small file system): its cases are skipped")
+    start = ["generate", "--start", "35145805000001"]
+    folder_fd = os.open(r.path("folder"), os.O_RDONLY)
+    # (command, case, arguments, standard input, status); a None stdout
+    # target means a pipe, "full" the full disk.
+    table = [
+        ("generate", "valid", start + ["--count", "3"], b"", 0),
+        ("generate", "bad argument", start + ["--count", "x"], b"", 2),
+        ("generate", "output in a missing folder", start + ["-o", "no-folder/out.txt"], b"", 2),
+        ("generate", "directory as output", start + ["-o", "folder"], b"", 2),
+        ("generate", "full disk", start + ["--count", "100000"], "full", 2),
+        ("complete", "valid", ["complete", "bodies.txt"], b"", 0),
+        ("complete", "invalid lines are completed", ["complete", "bad.txt"], b"", 0),
+        ("complete", "bad argument", ["complete", "--frob", "bodies.txt"], b"", 2),
+        ("complete", "missing input", ["complete", "missing.txt"], b"", 2),
+        ("complete", "directory as input", ["complete", "folder"], b"", 2),
+        ("complete", "full disk", ["complete", "bodies.txt"], "full", 2),
+        ("check", "valid", ["check", "good.txt"], b"", 0),
+        ("check", "invalid", ["check", "bad.txt"], b"", 1),
+        ("check", "bad argument", ["check", "--frob", "good.txt"], b"", 2),
+        ("check", "missing input", ["check", "missing.txt"], b"", 2),
+        ("check", "directory as input", ["check", "folder"], b"", 2),
+        ("check", "directory as standard input", ["check"], folder_fd, 2),
+        ("check", "full disk", ["check", "bad.txt"], "full", 2),
+        ("info", "valid", ["info", "351458050000012"], b"", 0),
+        ("info", "invalid", ["info", "351458050000013"], b"", 1),
+        ("info", "valid from standard input", ["info"], b"351458050000012\n", 0),
+        ("info", "invalid from standard input", ["info"], b"351458050000013\n", 1),
+        ("info", "bad argument", ["info", "--frob"], b"", 2),
+        ("info", "directory as standard input", ["info"], folder_fd, 2),
+        ("info", "full disk", ["info", "351458050000012"], "full", 2),
+    ]
+    for command, case, args, stdin, status in table:
+        if stdin == "full":
+            if full.path is None:
+                continue
+            code, _, err = r.run(args, stdout_to=full.path)
+            full.clean()
+        else:
+            if isinstance(stdin, int):
+                os.lseek(stdin, 0, os.SEEK_SET)
+            code, _, err = r.run(args, stdin=stdin)
+        r.expect(f"exit status: {command}, {case} {args} (stderr {err!r})", code, status)
+        if status == 2:
+            r.expect(f"{command}, {case}: a message", err.startswith(b"corvane: "), True)
+    os.close(folder_fd)
+    full.close()
 
 
 def group_stdnum(r):
@@ -515,7 +613,9 @@ def main():
     parser.add_argument("--emulator", default="")
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("group", choices=["generate", "complete", "check", "errors", "stdnum", "info", "info_oracle"])
+    parser.add_argument("--small-disk", default="", help="a small file system for the full-disk cases under Wine")
+    parser.add_argument("group", choices=["generate", "complete", "check", "errors", "status", "stdnum", "info",
+                                                "info_oracle"])
     options = parser.parse_args()
     runner = Runner(options)
     globals()["group_" + options.group](runner)
