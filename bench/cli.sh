@@ -125,5 +125,7 @@ echo "4. corvane info --json <ids.txt   (1,000,000 identifiers: 500,000 IMEI, 50
 echo "     $info_s s, peak $info_kib KiB"
 echo "   corvane info --json <ids4.txt  (4,000,000 identifiers): peak $info4_kib KiB"
 echo "   difference: $((info4_kib - info_kib)) KiB (goal: flat)"
+measure info-pipe.json info-pipe.json sh -c "cat ids.txt | \"\$1\" info --json" sh "$corvane"
+echo "   cat ids.txt | corvane info --json (through a pipe): $best_s s, peak $peak_kib KiB"
 
 rm -rf "$work"

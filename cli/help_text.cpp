@@ -94,7 +94,9 @@ Splits INPUT (default standard input, also '-') into lines and cleans them as
 character must be the check character of the bytes before it. MEID letters
 may be in either case. Prints 'LINE: expected C, found D' for every bad line
 (LINE counts from 1; a byte that is not printable ASCII is shown as \xHH),
-then 'N lines, M bad, K too short'.
+then 'N lines, M bad, K too short'. A line of more than 256 bytes is bad as
+'LINE: too long (LENGTH bytes): START...'. From a terminal or a pipe each bad
+line is reported as soon as it has been read.
 
 Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
@@ -110,8 +112,12 @@ Shows what each identifier ID is, by the published rules of IMEI, IMEISV and
 MEID: whether it is valid (and if not, why), its forms with their check
 characters, its parts and, for a MEID, its decimal form and pseudo-ESN.
 Without an ID, reads identifiers from standard input, one a line (LF or
-CR LF); empty lines are skipped. Spaces and hyphens are removed and case is
-ignored.
+CR LF); empty lines are skipped. From a terminal or a pipe each line is
+answered as soon as it has been read. A line of more than 256 bytes is no
+identifier: it is reported as too long, with its first 64 bytes and its
+length. Spaces and hyphens are removed and case is ignored. An ID that
+starts with '-' goes after '--', which ends the options:
+  corvane info -- -35145805000001
 
   14 or 15 digits        IMEI: TAC (8), serial (6), check digit (Luhn)
   16 digits              IMEISV: TAC, serial, software version number (2)

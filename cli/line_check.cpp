@@ -45,6 +45,18 @@ void CheckLine(std::string_view line, SerialMode mode, std::int64_t number, Chec
   report += '\n';
 }
 
+void CheckTooLong(std::string_view start, std::uint64_t length, std::int64_t number, CheckTotals& totals,
+                  std::string& report) {
+  ++totals.lines;
+  ++totals.bad;
+  report += std::to_string(number);
+  report += ": too long (";
+  report += std::to_string(length);
+  report += " bytes): ";
+  for (const char c : start) AppendShown(c, report);
+  report += "...\n";
+}
+
 std::string Summary(const CheckTotals& totals) {
   return std::to_string(totals.lines) + " lines, " + std::to_string(totals.bad) + " bad, " +
          std::to_string(totals.too_short) + " too short\n";

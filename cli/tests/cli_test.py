@@ -3,8 +3,8 @@
 
 Usage: cli_test.py --corvane EXE [--emulator WRAPPER] --fixtures DIR --work DIR GROUP
 
-GROUP is one of generate, complete, check, errors, status, stdnum, info,
-info_oracle. Under a Windows
+GROUP is one of generate, complete, check, errors, status, streams, stdnum,
+info, info_oracle. Under a Windows
 build the executable runs through WRAPPER (Wine); arguments are then passed
 as UTF-8, which Wine turns into the ANSI code page (GBK) that the program
 sees, while natively they are passed as GBK bytes directly.
@@ -14,10 +14,12 @@ import argparse
 import json
 import os
 import random
-import shutil
 import resource
+import select
+import shutil
 import subprocess
 import sys
+import time
 
 from stdnum import imei, luhn, meid
 
@@ -45,8 +47,7 @@ class Runner:
         """Runs the program; `stdin` is bytes, a file name or an open file
         descriptor, `append_to` names a file that standard output appends to
         instead of a pipe, and `stdout_to` a file that it is written to."""
-        encoding = "utf-8" if self.emulator else "gbk"
-        command = ([self.emulator] if self.emulator else []) + [self.exe] + [a.encode(encoding) for a in args]
+        command = self.command(args)
         for attempt in range(3):
             if append_to is not None:
                 # A program that read back what it appends would grow the
@@ -76,6 +77,10 @@ class Runner:
                 break
             print(f"note: Wine did not start the program (attempt {attempt + 1}): {done.stdout + done.stderr!r}")
         return done.returncode, done.stdout, done.stderr
+
+    def command(self, args):
+        encoding = "utf-8" if self.emulator else "gbk"
+        return ([self.emulator] if self.emulator else []) + [self.exe] + [a.encode(encoding) for a in args]
 
     def path(self, name):
         return os.path.join(self.work, name)
@@ -390,6 +395,73 @@ def group_status(r):
     full.close()
 
 
+def answer_on_open_pipe(r, args, line, wanted):
+    """Starts the program on a pipe that stays open, writes one line and
+    waits, up to a generous deadline, for `wanted` on standard output."""
+    process = subprocess.Popen(r.command(args), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, cwd=r.work)
+    process.stdin.write(line)
+    process.stdin.flush()
+    out = b""
+    deadline = time.monotonic() + 60
+    while wanted not in out and time.monotonic() < deadline:
+        ready, _, _ = select.select([process.stdout], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            break
+        piece = os.read(process.stdout.fileno(), 65536)
+        if not piece:
+            break
+        out += piece
+    process.stdin.close()
+    process.stdout.close()
+    process.wait(timeout=120)
+    return out
+
+
+def group_streams(r):
+    """info and check as filters: an answer for each line as it comes, and
+    flat memory whatever the line."""
+    # One line in gives its record out while the input is still open.
+    out = answer_on_open_pipe(r, ["info", "--json"], b"351458050000012\n", b"}\n")
+    r.expect("info answers a line at once", out.startswith(b'{"input":"351458050000012","type":"IMEI","valid":true'), True)
+    out = answer_on_open_pipe(r, ["check"], b"351458050000012\r\n351458050000013\r\n", b"\n")
+    r.expect("check reports a bad line at once", out, b"2: expected 2, found 3\n")
+
+    # 100 MiB without a line end, and a line of zero bytes only, under an
+    # address-space limit of 64 MiB: the long line is reported from its
+    # start and its length, never held whole. (Natively only: Wine itself
+    # needs more room, and AddressSanitizer reserves far more.)
+    with open(r.exe, "rb") as f:
+        sanitized = b"__asan_init" in f.read()
+    if r.emulator or sanitized:
+        print("note: the address-space limit is left out under Wine and AddressSanitizer")
+        limit = None
+    else:
+        limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (64 << 20, 64 << 20))
+    size = 100 << 20
+    digits = b"1" * size
+    zeros = b"\0" * size + b"\n351458050000012\n"
+    for args, content, status, expected in [
+        (["info", "--json"], digits, 1,
+         [{"input": "1" * 64, "valid": False, "error": f"too long: {size} bytes"}]),
+        (["info", "--json"], zeros, 1,
+         [{"input": "\0" * 64, "valid": False, "error": f"too long: {size} bytes"},
+          {"input": "351458050000012", "valid": True, "error": None}]),
+        (["check"], digits, 1, f"1: too long ({size} bytes): {'1' * 64}...\n1 lines, 1 bad, 0 too short\n".encode()),
+        # The zero byte cuts the line, as completion does: what is left is too short.
+        (["check"], zeros, 0, b"2 lines, 0 bad, 1 too short\n"),
+    ]:
+        what = f"{args} on {len(content)} bytes starting {content[:1]!r}"
+        done = subprocess.run(r.command(args), input=content, capture_output=True, cwd=r.work, timeout=300,
+                              preexec_fn=limit)
+        r.expect(f"{what}: exit status (stderr {done.stderr!r})", done.returncode, status)
+        if isinstance(expected, bytes):
+            r.expect(f"{what}: report", done.stdout, expected)
+        else:
+            records = json_lines(r, what, done.stdout)
+            r.expect(f"{what}: records", [{k: x[k] for k in ("input", "valid", "error")} for x in records], expected)
+
+
 def group_stdnum(r):
     rng = random.Random(20240611)
     for meid in (False, True):
@@ -614,8 +686,8 @@ def main():
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--small-disk", default="", help="a small file system for the full-disk cases under Wine")
-    parser.add_argument("group", choices=["generate", "complete", "check", "errors", "status", "stdnum", "info",
-                                                "info_oracle"])
+    parser.add_argument("group", choices=["generate", "complete", "check", "errors", "status", "streams", "stdnum",
+                                                "info", "info_oracle"])
     options = parser.parse_args()
     runner = Runner(options)
     globals()["group_" + options.group](runner)
