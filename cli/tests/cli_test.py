@@ -259,6 +259,18 @@ def group_check(r):
 
     r.expect_run("check the empty input", ["check"], b"1 lines, 0 bad, 1 too short\n")
 
+    # A report larger than the buffer in which it is gathered (1 MiB), in full.
+    bodies = [f"{35145805000001 + i:014d}" for i in range(60000)]
+    lines, report = [], []
+    for i, body in enumerate(bodies):
+        wrong = str((int(check_char(body)) + 1 + i % 9) % 10)
+        lines.append(body + wrong)
+        report.append(f"{i + 1}: expected {check_char(body)}, found {wrong}\n")
+    r.put("all-bad.txt", "\r\n".join(lines).encode())
+    expected = "".join(report).encode() + f"{len(lines)} lines, {len(lines)} bad, 0 too short\n".encode()
+    r.expect("check: a report of more than 1 MiB", len(expected) > 1 << 20, True)
+    r.expect_run("check: every line bad", ["check", "all-bad.txt"], expected, status=1)
+
 
 def group_errors(r):
     bad = [
@@ -556,6 +568,17 @@ def group_info(r):
              ("\u00ba\u00c535145805000001", "bad character \\xBA at position 1"))
     out, _ = r.expect_run("info odd bytes", ["info", "--json"], None, status=1, stdin=b"\x00\xff\"\\\x1b\r\n")
     r.expect("info odd bytes: input", json_lines(r, "info odd bytes", out)[0]["input"], "\x00\xff\"\\\x1b")
+    # The edges of the bytes that JSON takes as they are (20 to 7E): each
+    # record parses and gives the input back, and the output stays
+    # printable ASCII.
+    edges = {0x1F: b"\\u001F", 0x20: b" ", 0x7E: b"~", 0x7F: b"\\u007F", 0x80: b"\\u0080"}
+    lines = [b"35" + bytes([byte]) + b"145805000001" for byte in edges]
+    out, _ = r.expect_run("info edge bytes", ["info", "--json"], None, status=1, stdin=b"\n".join(lines) + b"\n")
+    records = json_lines(r, "info edge bytes", out)
+    r.expect("info edge bytes: inputs given back", [x["input"].encode("latin-1") for x in records], lines)
+    r.expect("info edge bytes: printable ASCII", all(0x20 <= c < 0x7F for c in out.replace(b"\n", b"")), True)
+    for line, (byte, escaped) in zip(out.split(b"\n"), edges.items()):
+        r.expect(f"info edge byte {byte:02X}: written as {escaped!r}", line.startswith(b'{"input":"35' + escaped + b"1458"), True)
 
     # Many lines: read in blocks, reported in order.
     bodies = [f"{35145805000001 + 7 * i:014d}" for i in range(200000)]
