@@ -87,7 +87,7 @@ Exit status: 0 when the output has been written, 2 on trouble (a bad
 argument, an input or output error).
 )";
     case Command::Check:
-      return R"(Usage: corvane check [--meid] [INPUT]
+      return R"(Usage: corvane check [--meid] [FILE ...]
 
 Splits INPUT (default standard input, also '-') into lines and cleans them as
 'complete' does, then tests every line of 15 bytes or more: its last

@@ -21,8 +21,8 @@ void AppendShown(char c, std::string& out) {
 
 }  // namespace
 
-void CheckLine(std::string_view line, SerialMode mode, std::int64_t number, CheckTotals& totals,
-               std::string& report) {
+void CheckLine(std::string_view line, SerialMode mode, std::string_view place, std::int64_t number,
+               CheckTotals& totals, std::string& report) {
   ++totals.lines;
   const std::string cleaned = CleanLine(line);
   if (cleaned.size() < kCheckedLineLength) {
@@ -37,6 +37,7 @@ void CheckLine(std::string_view line, SerialMode mode, std::int64_t number, Chec
   const std::string_view found = std::string_view(cleaned).substr(LastCharacterStart(cleaned));
   if (found.size() == 1 && (mode == SerialMode::Meid ? UpperCaseLetter(found[0]) : found[0]) == expected) return;
   ++totals.bad;
+  report += place;
   report += std::to_string(number);
   report += ": expected ";
   AppendShown(expected, report);
@@ -45,10 +46,11 @@ void CheckLine(std::string_view line, SerialMode mode, std::int64_t number, Chec
   report += '\n';
 }
 
-void CheckTooLong(std::string_view start, std::uint64_t length, std::int64_t number, CheckTotals& totals,
-                  std::string& report) {
+void CheckTooLong(std::string_view start, std::uint64_t length, std::string_view place, std::int64_t number,
+                  CheckTotals& totals, std::string& report) {
   ++totals.lines;
   ++totals.bad;
+  report += place;
   report += std::to_string(number);
   report += ": too long (";
   report += std::to_string(length);

@@ -3,14 +3,15 @@
 
 Usage: cli_test.py --corvane EXE [--emulator WRAPPER] --fixtures DIR --work DIR GROUP
 
-GROUP is one of generate, complete, check, errors, status, streams, stdnum,
-info, info_oracle. Under a Windows
+GROUP is one of generate, complete, line_rule, check, errors, status, streams,
+stdnum, info, info_oracle. Under a Windows
 build the executable runs through WRAPPER (Wine); arguments are then passed
 as UTF-8, which Wine turns into the ANSI code page (GBK) that the program
 sees, while natively they are passed as GBK bytes directly.
 """
 
 import argparse
+import codecs
 import json
 import os
 import random
@@ -239,6 +240,80 @@ def group_complete(r):
     r.expect_run("complete MEID", ["complete", "--meid", "in.txt"], b"351458050000018\r\n")
 
 
+# The tool's line rule: a line ends at LF, a CR right before it belongs to
+# the line end, a CR on its own stays in its line. (name, content to
+# complete, completed with CR LF ends, content to check, check's report and
+# status)
+LINE_RULE = [
+    ("LF", b"35145805000001\n35145805000002\n", b"351458050000012\r\n351458050000020\r\n",
+     b"351458050000012\n351458050000020\n", b"2 lines, 0 bad, 0 too short\n", 0),
+    ("CR LF", b"35145805000001\r\n35145805000002\r\n", b"351458050000012\r\n351458050000020\r\n",
+     b"351458050000012\r\n351458050000020\r\n", b"2 lines, 0 bad, 0 too short\n", 0),
+    ("bare CR", b"1234\r5678\r\n", b"1234\r5678\r\n",
+     b"1234\r5678\r\n", b"1 lines, 0 bad, 1 too short\n", 0),
+    ("CR before CR LF", b"35145805000001\r\r\n", b"35145805000001\r2\r\n",
+     b"35145805000001\r\r\n", b"1: expected 2, found \\x0D\n1 lines, 1 bad, 0 too short\n", 1),
+    ("a mix", b"35145805000001\r\n35145805000002\n\n1234\r\n3514580500000 3\n",
+     b"351458050000012\r\n351458050000020\r\n\r\n1234\r\n351458050000038\r\n",
+     b"351458050000012\r\n351458050000020\n\n1234\r\n3514580500000 33\n",
+     b"5: expected 8, found 3\n5 lines, 1 bad, 2 too short\n", 1),
+    ("no final line end", b"35145805000001\n35145805000002", b"351458050000012\r\n351458050000020\r\n",
+     b"351458050000012\n351458050000020", b"2 lines, 0 bad, 0 too short\n", 0),
+    ("empty file", b"", b"\r\n", b"", b"1 lines, 0 bad, 1 too short\n", 0),
+    ("final LF alone", b"\n", b"\r\n", b"\n", b"1 lines, 0 bad, 1 too short\n", 0),
+    ("UTF-8 byte-order mark", b"\xef\xbb\xbf35145805000001\r\n35145805000002\r\n",
+     b"\xef\xbb\xbf351458050000012\r\n351458050000020\r\n",
+     b"\xef\xbb\xbf351458050000012\n351458050000020\n", b"2 lines, 0 bad, 0 too short\n", 0),
+]
+
+
+def group_line_rule(r):
+    for name, content, completed, _, _, _ in LINE_RULE:
+        r.put("in.txt", content)
+        r.expect_run(f"complete, {name}", ["complete", "in.txt", "-o", "out.txt"], b"")
+        r.expect(f"complete, {name}: file", r.get("out.txt"), completed)
+        lf = completed.replace(b"\r\n", b"\n")
+        r.expect_run(f"complete --eol lf, {name}", ["complete", "--eol", "lf"], lf, stdin=content)
+    for name, _, _, content, report, status in LINE_RULE:
+        r.put("in.txt", content)
+        r.expect_run(f"check, {name}", ["check", "in.txt"], report, status=status)
+
+    # generate --eol lf: the same entries, LF after each line, also where
+    # the chunks in which the file is written end between CR and LF.
+    args = ["generate", "--start", "35145805000001", "--columns", "7", "--count", "300001"]
+    _, crlf, _ = r.run(args)
+    r.expect_run("generate --eol lf", args + ["--eol=lf"], crlf.replace(b"\r\n", b"\n"))
+
+    # Texts in UTF-16 or UTF-32 are refused before anything is written:
+    # no output file is made, and an existing one is left as it was.
+    text = "35145805000001\r\n35145805000002\r\n"
+    for name, content in [("UTF-16 LE", codecs.BOM_UTF16_LE + text.encode("utf-16-le")),
+                          ("UTF-16 BE", codecs.BOM_UTF16_BE + text.encode("utf-16-be")),
+                          ("UTF-16 LE", text.encode("utf-16-le")),
+                          ("UTF-16 BE", text.encode("utf-16-be")),
+                          ("UTF-32 LE", codecs.BOM_UTF32_LE + text.encode("utf-32-le")),
+                          ("UTF-32 BE", codecs.BOM_UTF32_BE + text.encode("utf-32-be"))]:
+        what = f"{name}, {content[:4]!r}"
+        r.put("in.txt", content)
+        if os.path.exists(r.path("new.txt")):
+            os.remove(r.path("new.txt"))
+        r.put("kept.txt", b"kept\r\n")
+        for args, stdin in [(["complete", "in.txt", "-o", "new.txt"], b""), (["complete", "in.txt", "-o", "kept.txt"], b""),
+                            (["complete", "-o", "kept.txt"], "in.txt"), (["check", "in.txt"], b""),
+                            (["check", "good.txt", "in.txt"], b"")]:
+            r.put("good.txt", b"351458050000012\r\n")
+            _, err = r.expect_run(f"{what}: {args}", args, b"", status=2, stdin=stdin)
+            message = err.decode("gbk", "replace")
+            source = "standard input" if stdin else "in.txt"
+            r.expect(f"{what}: {args}: message {message!r}",
+                     message.startswith(f"corvane: {source}: ") and name in message and "ANSI or UTF-8" in message, True)
+        r.expect(f"{what}: no output file", os.path.exists(r.path("new.txt")), False)
+        r.expect(f"{what}: existing output untouched", r.get("kept.txt"), b"kept\r\n")
+    # A text that merely holds zero bytes is no UTF-16.
+    r.put("in.txt", b"\0\0\0\0\r\n35145805000001\r\n")
+    r.expect_run("zero bytes are no UTF-16", ["complete", "in.txt"], b"\r\n351458050000012\r\n")
+
+
 def group_check(r):
     r.expect_run("check a generated file", ["generate", "--start", "35145805000001", "--count", "1000", "-o", "good.txt"], b"")
     r.expect_run("check good", ["check", "good.txt"], b"1000 lines, 0 bad, 0 too short\n")
@@ -331,11 +406,10 @@ class FullDisk:
         elif small_disk and os.path.exists(os.path.join(small_disk, "mounted")):
             self.folder = small_disk
             self.path = os.path.join(small_disk, "out.txt")
-            with open(os.path.join(small_disk, "filler"), "wb") as f:
+            with open(os.path.join(small_disk, "filler"), "wb", buffering=0) as f:
                 try:
                     while True:
                         f.write(b"\0" * 4096)
-                        f.flush()
                 except OSError:
                     pass
 
@@ -709,8 +783,8 @@ def main():
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--small-disk", default="", help="a small file system for the full-disk cases under Wine")
-    parser.add_argument("group", choices=["generate", "complete", "check", "errors", "status", "streams", "stdnum",
-                                                "info", "info_oracle"])
+    parser.add_argument("group", choices=["generate", "complete", "line_rule", "check", "errors", "status", "streams",
+                                                "stdnum", "info", "info_oracle"])
     options = parser.parse_args()
     runner = Runner(options)
     globals()["group_" + options.group](runner)
