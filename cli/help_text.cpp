@@ -10,6 +10,14 @@ std::string_view ProgramHelp() {
 Writes and checks lists of IMEI and MEID identifiers as text files with
 CR LF line ends, byte for byte as the Corvane window writes them.
 
+Input lines end at LF or CR LF (a CR on its own stays in its line). Here the
+tool differs from the window, which ends lines at CR LF only: lists written
+on Linux and macOS and by most scripts end their lines with LF alone, and
+the window would take such a list as one line. On input without a bare LF
+the output is exactly the window's. A UTF-8 byte-order mark is kept and
+counts as no character; a text in UTF-16 or UTF-32 ("Unicode") is refused
+before anything is written. GBK text passes as it is.
+
 Commands:
   generate   write a sequence of identifiers with their check characters
   complete   append the check character to every line of a file of bodies
@@ -36,12 +44,13 @@ std::string_view CommandHelp(Command command) {
   switch (command) {
     case Command::Generate:
       return R"(Usage: corvane generate --start BODY [--meid] [--step N] [--down]
-                        [--copies N] [--columns N] [--count N] [-o FILE]
+                        [--copies N] [--columns N] [--count N] [--eol lf|crlf]
+                        [-o FILE]
 
 Writes COUNT entries: the start body with its check character, then bodies
 advanced by STEP, each repeated COPIES times, COLUMNS entries to a line
-separated by single spaces, every line followed by CR LF. A short last line
-ends with a space.
+separated by single spaces, every line followed by CR LF (or LF with
+--eol lf). A short last line ends with a space.
 
 Options:
   --start BODY   the first body, taken byte for byte as given; it may be empty
@@ -55,6 +64,7 @@ Options:
                  less writes an empty file)
   -o FILE        the output file, created or emptied; '-' or none writes to
                  standard output
+  --eol lf|crlf  the line end: crlf (the default, as the window writes) or lf
   -h, --help     show this help
 
 Numbers are whole numbers from -2147483648 to 2147483647. A long option takes
@@ -67,12 +77,19 @@ Example:
   corvane generate --start 35145805000001 --count 5 --copies 2 --columns 3 -o list.txt
 )";
     case Command::Complete:
-      return R"(Usage: corvane complete [--meid] [INPUT] [-o OUTPUT]
+      return R"(Usage: corvane complete [--meid] [--eol lf|crlf] [INPUT] [-o OUTPUT]
 
-Splits INPUT into lines at CR LF, removes the ASCII and full-width spaces of
-every line and appends its check character to every line of 14 bytes or more.
-Each line is written followed by CR LF. The input is read and completed in
-pieces, so memory stays small at any size.
+Splits INPUT into lines, removes the ASCII and full-width spaces of every
+line and appends its check character to every line of 14 bytes or more.
+Each line is written followed by CR LF (or LF with --eol lf). The input is
+read and completed in pieces, so memory stays small at any size.
+
+A line ends at LF, and a CR right before that LF belongs to the line end; a
+CR on its own stays in its line. The window ends lines at CR LF only and
+takes a list with LF line ends as one line; on input without a bare LF both
+write the same bytes. A UTF-8 byte-order mark at the start is copied to the
+output and counts as no character. A text in UTF-16 or UTF-32 is refused
+(exit 2) before the output is touched: save it as ANSI or UTF-8 text.
 
 INPUT defaults to standard input and OUTPUT to standard output; '-' names
 them too. OUTPUT may be INPUT itself: the completed form is then written to
@@ -81,6 +98,7 @@ a temporary file beside it, which replaces the file once it is complete.
 Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
   -o OUTPUT      the output file, created or emptied
+  --eol lf|crlf  the line end: crlf (the default, as the window writes) or lf
   -h, --help     show this help
 
 Exit status: 0 when the output has been written, 2 on trouble (a bad
@@ -89,12 +107,13 @@ argument, an input or output error).
     case Command::Check:
       return R"(Usage: corvane check [--meid] [FILE ...]
 
-Splits INPUT (default standard input, also '-') into lines and cleans them as
-'complete' does, then tests every line of 15 bytes or more: its last
-character must be the check character of the bytes before it. MEID letters
-may be in either case. Prints 'LINE: expected C, found D' for every bad line
-(LINE counts from 1; a byte that is not printable ASCII is shown as \xHH),
-then 'N lines, M bad, K too short'. A line of more than 256 bytes is bad as
+Splits each FILE (default standard input, also '-') into lines as 'complete'
+does (at LF or CR LF) and cleans them as it does, then tests every line of 15
+bytes or more: its last character must be the check character of the bytes
+before it. MEID letters may be in either case. Prints 'LINE: expected C,
+found D' for every bad line (LINE counts from 1; a byte that is not
+printable ASCII is shown as \xHH; with several files, 'FILE:LINE: ...'),
+then 'N lines, M bad, K too short' over all files. A line of more than 256 bytes is bad as
 'LINE: too long (LENGTH bytes): START...'. From a terminal or a pipe each bad
 line is reported as soon as it has been read.
 
