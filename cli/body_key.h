@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "serial_mode.h"
@@ -21,15 +20,18 @@ inline constexpr std::uint64_t kSideTableTag = 0xF;
 
 constexpr std::uint64_t TaggedKey(std::uint64_t tag, std::uint64_t value) { return tag << kKeyValueBits | value; }
 
-// The key of a body that packs into a number, or nothing. IMEI: 14 to 16
+// What PackedBody gives for a body that does not pack; no key is 0.
+inline constexpr std::uint64_t kNotPacked = 0;
+
+// The key of a body that packs into a number, or kNotPacked. IMEI: 14 to 16
 // decimal digits (tags 1 to 3 by length, so that "01..." and "1..." differ).
 // MEID: 14 hexadecimal digits, letters in either case (tag 1). Two bodies
 // that pack are the same identity exactly when their keys are equal.
 //
 //   PackedBody("35145805000001", Imei) == TaggedKey(1, 35145805000001)
 //   PackedBody("a0000000002329", Meid) == PackedBody("A0000000002329", Meid)
-//   PackedBody("3514580500000x", Imei) == nothing
-std::optional<std::uint64_t> PackedBody(std::string_view body, SerialMode mode);
+//   PackedBody("3514580500000x", Imei) == kNotPacked
+std::uint64_t PackedBody(std::string_view body, SerialMode mode);
 
 // A one-to-one mixing of the keys below 2^60 onto themselves: nearby keys
 // (a range of serial numbers) land far apart, and every bit of the result

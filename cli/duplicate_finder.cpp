@@ -1,17 +1,21 @@
 // Each body becomes a 60-bit key (body_key.h), mixed, and goes with its
-// input index into one of 256 buckets by the top bits of the mixed key, so
-// every bucket holds its bodies in input order. A report then looks at each
-// bucket on its own, on as many threads as the machine has: a hash table of
-// the bucket's first occurrences finds every later copy, which is rewritten
-// in its own slot as the pair (its index, the first's index), and the pairs
-// are moved to the front of the bucket. The buckets' pairs, each in input
-// order, are merged into one input order and their indices turned back into
-// places.
+// input index into one of 256 buckets by the top bits of the mixed key
+// (entry_buckets.h), so every bucket holds its bodies in input order. Adding
+// only fills a batch; full batches are sorted into the buckets by worker
+// threads, each owning a range of buckets, while the caller goes on reading
+// (the first writes to fresh memory are the slow part, and they happen
+// there). A report then looks at each bucket on its own, on all threads: a
+// hash table of the bucket's first occurrences finds every later copy,
+// which is rewritten in its own slot as the pair (its index, the first's
+// index), and the pairs are moved to the front of the bucket. The buckets'
+// pairs, each in input order, are merged into one input order and their
+// indices turned back into places.
 #include "duplicate_finder.h"
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <queue>
@@ -23,6 +27,7 @@
 
 #include "body_key.h"
 #include "characters.h"
+#include "entry_buckets.h"
 #include "growing_buffer.h"
 #include "place_list.h"
 
@@ -32,24 +37,42 @@ namespace {
 constexpr int kBucketBits = 8;
 constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
 
-// A body: its mixed key in two halves and its input index; 12 bytes. Once a
-// report has found it to be a copy, the pair (index, first's index), marked
-// by the top bit of `high`, which no key reaches.
-struct Entry {
-  std::uint32_t low;
-  std::uint32_t high;
-  std::uint32_t index;
-};
-static_assert(sizeof(Entry) == 12);
+// Bodies are handed to the workers this many at a time.
+constexpr std::size_t kBatch = std::size_t{1} << 16;
 
+// The most threads that sort batches into buckets: first writes to fresh
+// pages do not get faster with more.
+constexpr unsigned kMostWorkers = 4;
+
+// Once a report has found an entry to be a copy, it holds the pair (index,
+// first's index), marked by the top bit of `high`, which no key reaches.
 constexpr std::uint32_t kPairMark = 0x80000000u;
 
 std::uint64_t KeyOf(const Entry& e) { return std::uint64_t{e.high} << 32 | e.low; }
 
+std::size_t BucketOf(const Entry& e) { return e.high >> (kKeyBits - 32 - kBucketBits); }
+
+// A worker's part of the buckets, and the pool their blocks come from.
+struct Shard {
+  Shard(std::size_t first_bucket, std::size_t last_bucket, std::uint64_t expected)
+      : first(first_bucket), last(last_bucket), pool(expected) {}
+  std::size_t first;
+  std::size_t last;
+  BlockPool pool;
+};
+
+void Distribute(const GrowingBuffer<Entry>& batch, Shard& shard, std::vector<Bucket>& buckets) {
+  for (const Entry& e : batch) {
+    const std::size_t b = BucketOf(e);
+    if (b >= shard.first && b < shard.last) buckets[b].push_back(e, shard.pool);
+  }
+}
+
 // Finds the copies inside one bucket and moves their pairs to its front;
-// returns how many there are. `table` is the worker's own, reused from
-// bucket to bucket: entry + 1 of the first occurrences, 0 where empty.
-std::size_t FindCopies(Entry* entries, std::size_t count, std::size_t typical, std::vector<std::uint32_t>& table) {
+// returns how many there are. `table` is the thread's own, reused from
+// bucket to bucket: position + 1 of the first occurrences, 0 where empty.
+std::size_t FindCopies(Bucket& bucket, std::size_t typical, std::vector<std::uint32_t>& table) {
+  const std::size_t count = bucket.size;
   if (count < 2) return 0;
   // Sized for a bucket as full as buckets usually are, grown when a bucket
   // holds many more distinct keys than that; many copies of one key take a
@@ -57,9 +80,9 @@ std::size_t FindCopies(Entry* entries, std::size_t count, std::size_t typical, s
   std::size_t capacity = std::bit_ceil(2 * std::min(count, typical) + 16);
   table.assign(capacity, 0);
   std::size_t used = 0;
-  std::size_t copies = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint64_t key = KeyOf(entries[i]);
+    Entry& entry = bucket[i];
+    const std::uint64_t key = KeyOf(entry);
     std::size_t slot = key & (capacity - 1);
     for (;;) {
       const std::uint32_t held = table[slot];
@@ -69,18 +92,17 @@ std::size_t FindCopies(Entry* entries, std::size_t count, std::size_t typical, s
           capacity *= 2;
           table.assign(capacity, 0);
           for (std::size_t j = 0; j <= i; ++j) {
-            if (entries[j].high & kPairMark) continue;
-            std::size_t s = KeyOf(entries[j]) & (capacity - 1);
+            if (bucket[j].high & kPairMark) continue;
+            std::size_t s = KeyOf(bucket[j]) & (capacity - 1);
             while (table[s] != 0) s = (s + 1) & (capacity - 1);
             table[s] = static_cast<std::uint32_t>(j + 1);
           }
         }
         break;
       }
-      const Entry& first = entries[held - 1];
+      const Entry& first = bucket[held - 1];
       if (KeyOf(first) == key) {
-        entries[i] = {first.index, kPairMark, entries[i].index};
-        ++copies;
+        entry = {first.index, kPairMark, entry.index};
         break;
       }
       slot = (slot + 1) & (capacity - 1);
@@ -88,36 +110,141 @@ std::size_t FindCopies(Entry* entries, std::size_t count, std::size_t typical, s
   }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (entries[i].high & kPairMark) entries[kept++] = entries[i];
+    if (bucket[i].high & kPairMark) bucket[kept++] = bucket[i];
   }
+  bucket.size = kept;
   return kept;
+}
+
+// Runs `work` on `threads` threads (this one among them) and rethrows the
+// first exception any of them threw.
+template <typename Work>
+void OnThreads(std::size_t threads, Work work) {
+  std::exception_ptr failure;
+  std::mutex lock;
+  const auto guarded = [&] {
+    try {
+      work();
+    } catch (...) {
+      const std::lock_guard hold(lock);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(guarded);
+    guarded();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
 
 struct DuplicateFinder::State {
-  SerialMode mode;
+  ~State() { StopWorkers(); }
+
+  // Sorts the filled batch into the buckets: hands it to the workers (and
+  // starts them the first time) or, without workers, does it here.
+  void HandOver();
+  void WaitForWorkers();
+  void StopWorkers();
+  void Work(std::size_t shard);
+
+  SerialMode mode = SerialMode::Imei;
+  std::uint64_t expected = 0;
   std::uint64_t count = 0;
-  std::vector<GrowingBuffer<Entry>> buckets{kBuckets};
+  bool reported = false;
   PlaceList places;
   // Bodies that do not pack into a key, by their number (their key's value).
   std::unordered_map<std::string, std::uint64_t> side_table;
-  bool reported = false;
+  std::vector<Bucket> buckets{kBuckets};
+  std::vector<std::unique_ptr<Shard>> shards;
+  GrowingBuffer<Entry> filling;
+
+  // The workers and the batch they read.
+  GrowingBuffer<Entry> handed;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::condition_variable done;
+  std::uint64_t generation = 0;
+  std::size_t busy = 0;
+  bool stopping = false;
+  std::exception_ptr failure;
+  std::vector<std::thread> workers;
 };
+
+void DuplicateFinder::State::HandOver() {
+  if (shards.empty()) {
+    // Workers pay once the input is large enough to fill a batch.
+    const unsigned threads = count >= kBatch ? std::min(kMostWorkers, std::thread::hardware_concurrency()) : 1;
+    const std::size_t n = std::max(1u, threads);
+    for (std::size_t k = 0; k < n; ++k) {
+      shards.push_back(std::make_unique<Shard>(kBuckets * k / n, kBuckets * (k + 1) / n, expected / n));
+    }
+    if (n > 1) {
+      if (!handed.TryReserve(kBatch)) throw std::bad_alloc();
+      for (std::size_t k = 0; k < n; ++k) workers.emplace_back(&State::Work, this, k);
+    }
+  }
+  if (workers.empty()) {
+    Distribute(filling, *shards[0], buckets);
+    filling.Truncate(0);
+    return;
+  }
+  WaitForWorkers();
+  std::swap(filling, handed);
+  filling.Truncate(0);
+  {
+    const std::lock_guard hold(lock);
+    ++generation;
+    busy = workers.size();
+  }
+  wake.notify_all();
+}
+
+void DuplicateFinder::State::WaitForWorkers() {
+  std::unique_lock hold(lock);
+  done.wait(hold, [&] { return busy == 0; });
+  if (failure) std::rethrow_exception(failure);
+}
+
+void DuplicateFinder::State::StopWorkers() {
+  {
+    const std::lock_guard hold(lock);
+    stopping = true;
+  }
+  wake.notify_all();
+  for (std::thread& worker : workers) worker.join();
+  workers.clear();
+}
+
+void DuplicateFinder::State::Work(std::size_t shard) {
+  std::uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock hold(lock);
+      wake.wait(hold, [&] { return stopping || generation != seen; });
+      if (stopping) return;
+      seen = generation;
+    }
+    try {
+      Distribute(handed, *shards[shard], buckets);
+    } catch (...) {
+      const std::lock_guard hold(lock);
+      if (!failure) failure = std::current_exception();
+    }
+    const std::lock_guard hold(lock);
+    if (--busy == 0) done.notify_one();
+  }
+}
 
 DuplicateFinder::DuplicateFinder(SerialMode mode, std::uint64_t expected) : state_(std::make_unique<State>()) {
   state_->mode = mode;
   // Room reserved ahead is address space only, but a 32-bit process has
   // little of it: there the hint counts up to a sixteenth of it.
   constexpr std::uint64_t kMostReserved = static_cast<std::size_t>(-1) / 16 / 16;
-  expected = std::min(expected, std::min<std::uint64_t>(kMaxBodies, kMostReserved));
-  if (expected == 0) return;
-  state_->places.Reserve(expected);
-  // Buckets fill evenly: a little more than a 256th each.
-  const std::size_t per_bucket = static_cast<std::size_t>(expected / kBuckets + expected / kBuckets / 8 + 64);
-  for (auto& bucket : state_->buckets) {
-    if (!bucket.TryReserve(per_bucket)) break;
-  }
+  state_->expected = std::min(expected, std::min<std::uint64_t>(kMaxBodies, kMostReserved));
+  state_->places.Reserve(state_->expected);
 }
 
 DuplicateFinder::~DuplicateFinder() = default;
@@ -128,19 +255,17 @@ void DuplicateFinder::Add(std::string_view body, LinePlace place) {
   State& s = *state_;
   if (s.reported) throw std::logic_error("DuplicateFinder::Add after Report");
   if (s.count == kMaxBodies) throw std::length_error("too many identifiers to compare");
-  std::uint64_t key;
-  if (const auto packed = PackedBody(body, s.mode)) {
-    key = *packed;
-  } else {
+  std::uint64_t key = PackedBody(body, s.mode);
+  if (key == kNotPacked) {
     std::string identity = s.mode == SerialMode::Meid ? UpperCaseLetters(body) : std::string(body);
     const auto [where, added] = s.side_table.try_emplace(std::move(identity), s.side_table.size());
     key = TaggedKey(kSideTableTag, where->second);
   }
   s.places.Push(place);
   key = MixKey(key);
-  const auto index = static_cast<std::uint32_t>(s.count++);
-  s.buckets[key >> (kKeyBits - kBucketBits)].push_back(
-      {static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32), index});
+  s.filling.push_back({static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32),
+                       static_cast<std::uint32_t>(s.count++)});
+  if (s.filling.size() == kBatch) s.HandOver();
 }
 
 void DuplicateFinder::Report(const std::function<void(const Duplicate&)>& each) {
@@ -148,38 +273,24 @@ void DuplicateFinder::Report(const std::function<void(const Duplicate&)>& each) 
   if (s.reported) throw std::logic_error("DuplicateFinder::Report called twice");
   s.reported = true;
   s.side_table = {};  // the keys stand for the bodies from here on
+  s.HandOver();
+  if (!s.workers.empty()) s.WaitForWorkers();
+  s.StopWorkers();
+  s.filling.Release();
+  s.handed.Release();
 
   // The buckets on all threads, each thread taking the next bucket left.
   std::vector<std::size_t> copies(kBuckets, 0);
   const std::size_t typical = static_cast<std::size_t>(s.count / kBuckets) + 1;
   std::atomic<std::size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failure_lock;
-  const auto work = [&] {
-    try {
-      std::vector<std::uint32_t> table;
-      for (std::size_t b; (b = next.fetch_add(1)) < kBuckets;) {
-        copies[b] = FindCopies(s.buckets[b].data(), s.buckets[b].size(), typical, table);
-      }
-    } catch (...) {
-      next = kBuckets;
-      const std::lock_guard lock(failure_lock);
-      if (!failure) failure = std::current_exception();
-    }
-  };
   const std::size_t threads =
       std::clamp<std::size_t>(static_cast<std::size_t>(s.count >> 16), 1, std::max(1u, std::thread::hardware_concurrency()));
-  {
-    std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-  }
-  if (failure) std::rethrow_exception(failure);
+  OnThreads(threads, [&] {
+    std::vector<std::uint32_t> table;
+    for (std::size_t b; (b = next.fetch_add(1)) < kBuckets;) copies[b] = FindCopies(s.buckets[b], typical, table);
+  });
 
-  // Every bucket keeps only its pairs, in input order; merge them.
-  for (std::size_t b = 0; b < kBuckets; ++b) {
-    s.buckets[b].Truncate(copies[b]);
-  }
+  // Every bucket now holds its pairs, in input order; merge them.
   using Head = std::pair<std::uint32_t, std::uint32_t>;  // (index, bucket)
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   std::vector<std::size_t> position(kBuckets, 0);

@@ -1,14 +1,16 @@
-// An array of plain values that grows in place where the allocator can:
-// large blocks are moved by remapping their pages rather than by copying, so
-// growing a buffer of N bytes does not hold 2 N bytes for a moment, and room
-// reserved ahead costs no memory until it is written.
+// An array of plain values in pages of their own (page_memory.h): on Linux
+// it grows by remapping its pages rather than by copying, so growing a
+// buffer of N bytes does not hold 2 N bytes for a moment, and room reserved
+// ahead costs no memory until it is written. Meant for large arrays: the
+// smallest takes a page.
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "page_memory.h"
 
 namespace corvane::cli {
 
@@ -28,7 +30,7 @@ class GrowingBuffer {
     std::swap(capacity_, other.capacity_);
     return *this;
   }
-  ~GrowingBuffer() { std::free(data_); }
+  ~GrowingBuffer() { UnmapPages(data_, capacity_ * sizeof(T)); }
 
   T* data() { return data_; }
   const T* data() const { return data_; }
@@ -46,7 +48,7 @@ class GrowingBuffer {
   bool TryReserve(std::size_t capacity) {
     if (capacity <= capacity_) return true;
     if (capacity > static_cast<std::size_t>(-1) / sizeof(T)) return false;
-    void* grown = std::realloc(data_, capacity * sizeof(T));
+    void* grown = RemapPages(data_, capacity_ * sizeof(T), capacity * sizeof(T));
     if (grown == nullptr) return false;
     data_ = static_cast<T*>(grown);
     capacity_ = capacity;
@@ -66,7 +68,7 @@ class GrowingBuffer {
 
  private:
   void Grow() {
-    const std::size_t wanted = capacity_ < 16 ? 16 : capacity_ + capacity_ / 2;
+    const std::size_t wanted = capacity_ < 1024 ? 1024 : capacity_ + capacity_ / 2;
     if (!TryReserve(wanted)) throw std::bad_alloc();
   }
 

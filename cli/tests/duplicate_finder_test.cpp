@@ -136,25 +136,30 @@ TEST(DuplicateFinder, RefusesPlacesOutOfOrder) {
 }
 
 // Every byte value at every position of a 14-digit body: the body packs
-// exactly when it is all digits, and its value is the digits read one by one.
+// exactly when it is all digits of the mode (hexadecimal letters in either
+// case for MEID), and its value is the digits read one by one.
 TEST(PackedBody, AgreesWithReadingDigitByDigit) {
-  const std::string base = "35145805000001";
-  for (std::size_t position = 0; position < base.size(); ++position) {
-    for (int byte = 0; byte < 256; ++byte) {
-      std::string body = base;
-      body[position] = static_cast<char>(byte);
-      const auto packed = PackedBody(body, SerialMode::Imei);
-      if (byte >= '0' && byte <= '9') {
-        ASSERT_TRUE(packed.has_value()) << body;
-        EXPECT_EQ(*packed, TaggedKey(1, std::stoull(body))) << body;
-      } else {
-        EXPECT_FALSE(packed.has_value()) << position << " " << byte;
+  for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
+    const int radix = mode == SerialMode::Imei ? 10 : 16;
+    const std::string valid = mode == SerialMode::Imei ? "0123456789" : "0123456789ABCDEFabcdef";
+    const std::string base = mode == SerialMode::Imei ? "35145805000001" : "A0000000002329";
+    for (std::size_t position = 0; position < base.size(); ++position) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string body = base;
+        body[position] = static_cast<char>(byte);
+        const std::uint64_t packed = PackedBody(body, mode);
+        if (byte != 0 && valid.find(static_cast<char>(byte)) != std::string::npos) {
+          EXPECT_EQ(packed, TaggedKey(1, std::stoull(body, nullptr, radix))) << body;
+        } else {
+          EXPECT_EQ(packed, kNotPacked) << position << " " << byte;
+        }
       }
     }
   }
   for (const char* body : {"00000000000000", "99999999999999", "09876543210987"}) {
     EXPECT_EQ(PackedBody(body, SerialMode::Imei), TaggedKey(1, std::stoull(body))) << body;
   }
+  EXPECT_EQ(PackedBody("ffffffffffffff", SerialMode::Meid), TaggedKey(1, 0xFFFFFFFFFFFFFF));
 }
 
 // A million bodies against a plain map of every body seen: bodies drawn
