@@ -1,13 +1,14 @@
 // Each body becomes a 60-bit key (body_key.h), mixed, and goes with its
-// input index into one of 256 buckets by the top bits of the mixed key
-// (entry_buckets.h), so every bucket holds its bodies in input order. Adding
-// only fills a batch; full batches are sorted into the buckets by worker
-// threads, each owning a range of buckets, while the caller goes on reading
-// (the first writes to fresh memory are the slow part, and they happen
-// there). A report then looks at each bucket on its own, on all threads: a
-// hash table of the bucket's first occurrences finds every later copy,
-// which is rewritten in its own slot as the pair (its index, the first's
-// index), and the pairs are moved to the front of the bucket. The buckets'
+// input index into one of 256 buckets by the top 8 bits of the mixed key
+// (entry_buckets.h: 8 bytes an entry), so every bucket holds its bodies in
+// input order. Adding only fills a batch; full batches are sorted into the
+// buckets by worker threads, each owning a range of buckets, while the
+// caller goes on reading (the first writes to fresh memory are the slow
+// part, and they happen there). A report then looks at each bucket on its
+// own, on all threads: a hash table of the bucket's first occurrences finds
+// every later copy, which is rewritten in its own slot as the pair (its
+// index, the first's index), and the pairs are moved to the front of the
+// bucket. The buckets'
 // pairs, each in input order, are merged into one input order and their
 // indices turned back into places.
 #include "duplicate_finder.h"
@@ -34,8 +35,9 @@
 namespace corvane::cli {
 namespace {
 
-constexpr int kBucketBits = 8;
+constexpr int kBucketBits = kKeyBits - kEntryKeyBits;
 constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+static_assert(kBuckets == 256);
 
 // Bodies are handed to the workers this many at a time.
 constexpr std::size_t kBatch = std::size_t{1} << 16;
@@ -44,13 +46,13 @@ constexpr std::size_t kBatch = std::size_t{1} << 16;
 // pages do not get faster with more.
 constexpr unsigned kMostWorkers = 4;
 
-// Once a report has found an entry to be a copy, it holds the pair (index,
-// first's index), marked by the top bit of `high`, which no key reaches.
-constexpr std::uint32_t kPairMark = 0x80000000u;
+// A batch: mixed keys of the bodies with input indices from `first_index` on.
+struct Batch {
+  GrowingBuffer<std::uint64_t> keys;
+  std::uint64_t first_index = 0;
+};
 
-std::uint64_t KeyOf(const Entry& e) { return std::uint64_t{e.high} << 32 | e.low; }
-
-std::size_t BucketOf(const Entry& e) { return e.high >> (kKeyBits - 32 - kBucketBits); }
+std::size_t BucketOf(std::uint64_t key) { return static_cast<std::size_t>(key >> kEntryKeyBits); }
 
 // A worker's part of the buckets, and the pool their blocks come from.
 struct Shard {
@@ -61,28 +63,44 @@ struct Shard {
   BlockPool pool;
 };
 
-void Distribute(const GrowingBuffer<Entry>& batch, Shard& shard, std::vector<Bucket>& buckets) {
-  for (const Entry& e : batch) {
-    const std::size_t b = BucketOf(e);
-    if (b >= shard.first && b < shard.last) buckets[b].push_back(e, shard.pool);
+void Distribute(const Batch& batch, Shard& shard, std::vector<Bucket>& buckets) {
+  std::uint64_t index = batch.first_index;
+  for (const std::uint64_t key : batch.keys) {
+    const std::size_t b = BucketOf(key);
+    if (b >= shard.first && b < shard.last) buckets[b].Push(key & ((std::uint64_t{1} << kEntryKeyBits) - 1), index, shard.pool);
+    ++index;
   }
 }
 
-// Finds the copies inside one bucket and moves their pairs to its front;
-// returns how many there are. `table` is the thread's own, reused from
-// bucket to bucket: position + 1 of the first occurrences, 0 where empty.
-std::size_t FindCopies(Bucket& bucket, std::size_t typical, std::vector<std::uint32_t>& table) {
-  const std::size_t count = bucket.size;
+// What a thread needs to look into a bucket, reused from bucket to bucket.
+struct Scratch {
+  std::vector<std::uint32_t> table;  // position + 1 of first occurrences, 0 where empty
+  std::vector<std::uint32_t> index;  // of every entry; kCopy for the copies
+};
+
+// No body has this input index (DuplicateFinder::kMaxBodies).
+constexpr std::uint32_t kCopy = 0xFFFFFFFFu;
+
+// Finds the copies inside one bucket: each is rewritten in its slot as the
+// pair (its index << 32 | the first's index), and the pairs are moved to the
+// front of the bucket, in input order; returns how many there are.
+std::size_t FindCopies(Bucket& bucket, std::size_t typical, Scratch& scratch) {
+  const std::size_t count = bucket.size();
   if (count < 2) return 0;
   // Sized for a bucket as full as buckets usually are, grown when a bucket
   // holds many more distinct keys than that; many copies of one key take a
   // single slot.
   std::size_t capacity = std::bit_ceil(2 * std::min(count, typical) + 16);
+  std::vector<std::uint32_t>& table = scratch.table;
+  std::vector<std::uint32_t>& index = scratch.index;
   table.assign(capacity, 0);
+  index.resize(count);
   std::size_t used = 0;
+  Bucket::Indices indices(bucket);
   for (std::size_t i = 0; i < count; ++i) {
-    Entry& entry = bucket[i];
-    const std::uint64_t key = KeyOf(entry);
+    std::uint64_t& entry = bucket[i];
+    index[i] = static_cast<std::uint32_t>(indices.Next(entry));
+    const std::uint64_t key = entry >> kStepBits;
     std::size_t slot = key & (capacity - 1);
     for (;;) {
       const std::uint32_t held = table[slot];
@@ -92,17 +110,17 @@ std::size_t FindCopies(Bucket& bucket, std::size_t typical, std::vector<std::uin
           capacity *= 2;
           table.assign(capacity, 0);
           for (std::size_t j = 0; j <= i; ++j) {
-            if (bucket[j].high & kPairMark) continue;
-            std::size_t s = KeyOf(bucket[j]) & (capacity - 1);
+            if (index[j] == kCopy) continue;
+            std::size_t s = (bucket[j] >> kStepBits) & (capacity - 1);
             while (table[s] != 0) s = (s + 1) & (capacity - 1);
             table[s] = static_cast<std::uint32_t>(j + 1);
           }
         }
         break;
       }
-      const Entry& first = bucket[held - 1];
-      if (KeyOf(first) == key) {
-        entry = {first.index, kPairMark, entry.index};
+      if (bucket[held - 1] >> kStepBits == key) {
+        entry = std::uint64_t{index[i]} << 32 | index[held - 1];
+        index[i] = kCopy;
         break;
       }
       slot = (slot + 1) & (capacity - 1);
@@ -110,9 +128,9 @@ std::size_t FindCopies(Bucket& bucket, std::size_t typical, std::vector<std::uin
   }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (bucket[i].high & kPairMark) bucket[kept++] = bucket[i];
+    if (index[i] == kCopy) bucket[kept++] = bucket[i];
   }
-  bucket.size = kept;
+  bucket.Truncate(kept);
   return kept;
 }
 
@@ -159,10 +177,10 @@ struct DuplicateFinder::State {
   std::unordered_map<std::string, std::uint64_t> side_table;
   std::vector<Bucket> buckets{kBuckets};
   std::vector<std::unique_ptr<Shard>> shards;
-  GrowingBuffer<Entry> filling;
+  Batch filling;
 
   // The workers and the batch they read.
-  GrowingBuffer<Entry> handed;
+  Batch handed;
   std::mutex lock;
   std::condition_variable wake;
   std::condition_variable done;
@@ -182,18 +200,19 @@ void DuplicateFinder::State::HandOver() {
       shards.push_back(std::make_unique<Shard>(kBuckets * k / n, kBuckets * (k + 1) / n, expected / n));
     }
     if (n > 1) {
-      if (!handed.TryReserve(kBatch)) throw std::bad_alloc();
+      if (!handed.keys.TryReserve(kBatch)) throw std::bad_alloc();
       for (std::size_t k = 0; k < n; ++k) workers.emplace_back(&State::Work, this, k);
     }
   }
   if (workers.empty()) {
     Distribute(filling, *shards[0], buckets);
-    filling.Truncate(0);
-    return;
+  } else {
+    WaitForWorkers();
+    std::swap(filling, handed);
   }
-  WaitForWorkers();
-  std::swap(filling, handed);
-  filling.Truncate(0);
+  filling.keys.Truncate(0);
+  filling.first_index = count;
+  if (workers.empty()) return;
   {
     const std::lock_guard hold(lock);
     ++generation;
@@ -262,10 +281,9 @@ void DuplicateFinder::Add(std::string_view body, LinePlace place) {
     key = TaggedKey(kSideTableTag, where->second);
   }
   s.places.Push(place);
-  key = MixKey(key);
-  s.filling.push_back({static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32),
-                       static_cast<std::uint32_t>(s.count++)});
-  if (s.filling.size() == kBatch) s.HandOver();
+  s.filling.keys.push_back(MixKey(key));
+  ++s.count;
+  if (s.filling.keys.size() == kBatch) s.HandOver();
 }
 
 void DuplicateFinder::Report(const std::function<void(const Duplicate&)>& each) {
@@ -276,8 +294,8 @@ void DuplicateFinder::Report(const std::function<void(const Duplicate&)>& each) 
   s.HandOver();
   if (!s.workers.empty()) s.WaitForWorkers();
   s.StopWorkers();
-  s.filling.Release();
-  s.handed.Release();
+  s.filling.keys.Release();
+  s.handed.keys.Release();
 
   // The buckets on all threads, each thread taking the next bucket left.
   std::vector<std::size_t> copies(kBuckets, 0);
@@ -286,25 +304,24 @@ void DuplicateFinder::Report(const std::function<void(const Duplicate&)>& each) 
   const std::size_t threads =
       std::clamp<std::size_t>(static_cast<std::size_t>(s.count >> 16), 1, std::max(1u, std::thread::hardware_concurrency()));
   OnThreads(threads, [&] {
-    std::vector<std::uint32_t> table;
-    for (std::size_t b; (b = next.fetch_add(1)) < kBuckets;) copies[b] = FindCopies(s.buckets[b], typical, table);
+    Scratch scratch;
+    for (std::size_t b; (b = next.fetch_add(1)) < kBuckets;) copies[b] = FindCopies(s.buckets[b], typical, scratch);
   });
 
   // Every bucket now holds its pairs, in input order; merge them.
-  using Head = std::pair<std::uint32_t, std::uint32_t>;  // (index, bucket)
+  using Head = std::pair<std::uint64_t, std::size_t>;  // (pair, bucket): the pairs order by their index
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   std::vector<std::size_t> position(kBuckets, 0);
   for (std::size_t b = 0; b < kBuckets; ++b) {
-    if (copies[b] != 0) heads.emplace(s.buckets[b][0].index, static_cast<std::uint32_t>(b));
+    if (copies[b] != 0) heads.emplace(s.buckets[b][0], b);
   }
   PlaceList::Reader at_places(s.places);
   PlaceList::Reader first_places(s.places);
   while (!heads.empty()) {
-    const std::uint32_t b = heads.top().second;
+    const auto [pair, b] = heads.top();
     heads.pop();
-    const Entry& pair = s.buckets[b][position[b]];
-    each(Duplicate{at_places.At(pair.index), first_places.At(pair.low)});
-    if (++position[b] < copies[b]) heads.emplace(s.buckets[b][position[b]].index, b);
+    each(Duplicate{at_places.At(pair >> 32), first_places.At(pair & 0xFFFFFFFFu)});
+    if (++position[b] < copies[b]) heads.emplace(s.buckets[b][position[b]], b);
   }
 }
 

@@ -28,9 +28,10 @@ struct Duplicate {
 
 // Collects identifier bodies with their places, then reports every place
 // whose identity stood at an earlier place. The common body (14 decimal
-// digits, or 14 hexadecimal digits for MEID) takes 12 bytes and its place
-// about 1.5 bytes; bodies of other lengths or with other bytes are compared
-// exactly through a side table that costs more per distinct body.
+// digits, or 14 hexadecimal digits for MEID; 15 or 16 digits for IMEI too)
+// takes 8 bytes and its place about 1.5 bytes; bodies of other lengths or
+// with other bytes are compared exactly through a side table that costs
+// more per distinct body.
 //
 //   DuplicateFinder finder(SerialMode::Imei);
 //   finder.Add("35145805000001", {0, 1});

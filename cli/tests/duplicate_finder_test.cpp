@@ -135,6 +135,28 @@ TEST(DuplicateFinder, RefusesPlacesOutOfOrder) {
   }
 }
 
+// Long runs of one body between the copies of another, as when a station
+// wrote the same number again and again: the copies far apart are found
+// with their places, and the run is reported whole.
+TEST(DuplicateFinder, FindsCopiesFarApartAcrossLongRuns) {
+  std::vector<Line> lines;
+  std::vector<Duplicate> expected;
+  const LinePlace first_a{0, 1};
+  lines.push_back({"35145805000001", first_a});
+  for (const char* run : {"35145805000002", "A0000000002329", "86012300000000"}) {
+    const LinePlace first_run{0, lines.back().place.line + 1};
+    for (int i = 0; i < 6000; ++i) {
+      const LinePlace place{0, first_run.line + static_cast<std::uint64_t>(i)};
+      lines.push_back({run, place});
+      if (i > 0) expected.push_back({place, first_run});
+    }
+    const LinePlace again{0, lines.back().place.line + 1};
+    lines.push_back({"35145805000001", again});
+    expected.push_back({again, first_a});
+  }
+  EXPECT_EQ(Shown(Found(SerialMode::Imei, lines)), Shown(expected));
+}
+
 // Every byte value at every position of a 14-digit body: the body packs
 // exactly when it is all digits of the mode (hexadecimal letters in either
 // case for MEID), and its value is the digits read one by one.
