@@ -29,6 +29,7 @@ constexpr std::array kCompleteOptions = {
 };
 constexpr std::array kCheckOptions = {
     OptionKind{"--meid", Value::None},
+    OptionKind{"--duplicates", Value::None},
 };
 constexpr std::array kInfoOptions = {
     OptionKind{"--json", Value::None},
@@ -85,6 +86,7 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "--count") invocation.count = number;
   else if (name == "-o") invocation.output = text;
   else if (name == "--json") invocation.json = true;
+  else if (name == "--duplicates") invocation.duplicates = true;
   else if (name == "--eol") invocation.line_end = text == "lf" ? LineEnd::Lf : LineEnd::CrLf;
 }
 

@@ -38,6 +38,8 @@ struct Invocation {
   std::vector<std::string> inputs;
   std::string output{kStandardStream};
   LineEnd line_end = LineEnd::CrLf;
+  // check: also report every identifier that stands more than once.
+  bool duplicates = false;
   // info: one JSON object a line instead of text; the identifiers, or none
   // for standard input.
   bool json = false;

@@ -4,8 +4,14 @@
 // line too long for any identifier is never held whole, so memory stays
 // flat whatever the input. From a terminal or a pipe each bad line is
 // reported before the program waits for more input. A UTF-8 byte-order mark
-// counts as no character; a UTF-16 or UTF-32 input is refused.
+// counts as no character; a UTF-16 or UTF-32 input is refused. With
+// --duplicates every identifier that stands more than once, across all the
+// files, is reported after them with the place where it stood first.
+#include <memory>
+#include <vector>
+
 #include "commands.h"
+#include "duplicate_finder.h"
 #include "file_io.h"
 #include "line_check.h"
 #include "line_reader.h"
@@ -16,14 +22,24 @@ namespace corvane::cli {
 int RunCheck(const Invocation& invocation, Progress& progress) {
   OutputFile output = OutputFile::Create(kStandardStream);
   // With several inputs every report names its file, as grep does.
-  const bool name_files = invocation.inputs.size() > 1;
+  const bool name_files = invocation.inputs.size() > 1 || invocation.duplicates;
   CheckTotals totals;
+  std::unique_ptr<DuplicateFinder> finder;
+  if (invocation.duplicates) {
+    // A guess of the number of identifiers: 17 bytes a line.
+    std::uint64_t expected = 0;
+    for (const std::string& path : invocation.inputs) {
+      if (path != kStandardStream) expected += InputFile::Open(path).size_hint() / 17;
+    }
+    finder = std::make_unique<DuplicateFinder>(invocation.mode, expected);
+  }
   std::string report;
   const auto flush = [&] {
     output.Write(report);
     report.clear();
   };
-  for (const std::string& path : invocation.inputs) {
+  for (std::uint32_t file = 0; file < invocation.inputs.size(); ++file) {
+    const std::string& path = invocation.inputs[file];
     InputFile input = InputFile::Open(path);
     const bool live = !input.target().is_file;
     const auto total = static_cast<std::int64_t>(input.size_hint());
@@ -43,7 +59,13 @@ int RunCheck(const Invocation& invocation, Progress& progress) {
       if (lines.length() > line.size() && line.find('\0') == std::string_view::npos) {
         CheckTooLong(line.substr(0, kShownStart), lines.length(), place, number, totals, report);
       } else {
-        CheckLine(line, invocation.mode, place, number, totals, report);
+        const std::string cleaned = CheckLine(line, invocation.mode, place, number, totals, report);
+        // The identity is the body: the cleaned line without its check
+        // character; lines too short to be identifiers are not compared.
+        if (finder && cleaned.size() >= kCheckedLineLength) {
+          finder->Add(std::string_view(cleaned).substr(0, cleaned.size() - 1),
+                      {file, static_cast<std::uint64_t>(number)});
+        }
       }
       if (report.size() >= kChunkBytes) flush();
       if (number % 65536 == 0) progress.Update(static_cast<std::int64_t>(lines.bytes_done()), total);
@@ -52,11 +74,26 @@ int RunCheck(const Invocation& invocation, Progress& progress) {
     if (number == 0) CheckLine({}, invocation.mode, place, 1, totals, report);
     progress.Update(total, total);
   }
+  if (finder) {
+    totals.duplicates = 0;
+    finder->Report([&](const Duplicate& duplicate) {
+      ++totals.duplicates;
+      report += invocation.inputs[duplicate.at.file];
+      report += ':';
+      report += std::to_string(duplicate.at.line);
+      report += ": duplicate of ";
+      report += invocation.inputs[duplicate.first.file];
+      report += ':';
+      report += std::to_string(duplicate.first.line);
+      report += '\n';
+      if (report.size() >= kChunkBytes) flush();
+    });
+  }
   progress.Finish();
   report += Summary(totals);
   output.Write(report);
   output.Commit();
-  return totals.bad == 0 ? 0 : 1;
+  return totals.bad == 0 && totals.duplicates <= 0 ? 0 : 1;
 }
 
 }  // namespace corvane::cli

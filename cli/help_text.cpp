@@ -105,7 +105,7 @@ Exit status: 0 when the output has been written, 2 on trouble (a bad
 argument, an input or output error).
 )";
     case Command::Check:
-      return R"(Usage: corvane check [--meid] [FILE ...]
+      return R"(Usage: corvane check [--meid] [--duplicates] [FILE ...]
 
 Splits each FILE (default standard input, also '-') into lines as 'complete'
 does (at LF or CR LF) and cleans them as it does, then tests every line of 15
@@ -113,16 +113,31 @@ bytes or more: its last character must be the check character of the bytes
 before it. MEID letters may be in either case. Prints 'LINE: expected C,
 found D' for every bad line (LINE counts from 1; a byte that is not
 printable ASCII is shown as \xHH; with several files, 'FILE:LINE: ...'),
-then 'N lines, M bad, K too short' over all files. A line of more than 256 bytes is bad as
+then 'N lines, M bad, K too short' over all files.
+
+With --duplicates it also reports, after the lines, every identifier that
+stands more than once across all the files, as 'FILE:LINE: duplicate of
+FILE:LINE' (the place where it stood first), and counts them in the summary.
+The identity is the body, the cleaned line without its check character, so
+spaces and the check character do not matter, and with --meid neither does
+the case of the letters. Lines too short to be identifiers are not compared. A line of more than 256 bytes is bad as
 'LINE: too long (LENGTH bytes): START...'. From a terminal or a pipe each bad
 line is reported as soon as it has been read.
 
 Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
+  --duplicates   report the identifiers that stand more than once
   -h, --help     show this help
 
-Exit status: 0 when every line is fine, 1 when a line is bad, 2 on trouble
-(a bad argument, an input or output error).
+Exit status: 0 when every line is fine, 1 when a line is bad or an
+identifier stands twice, 2 on trouble (a bad argument, an input or output
+error).
+
+Example:
+  $ corvane check --duplicates station1.txt station2.txt
+  station1.txt:4: expected 2, found 3
+  station2.txt:2: duplicate of station1.txt:7
+  2000 lines, 1 bad, 0 too short, 1 duplicates
 )";
     case Command::Info:
       return R"(Usage: corvane info [--json] [--meid] [ID ...]

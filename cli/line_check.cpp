@@ -21,13 +21,13 @@ void AppendShown(char c, std::string& out) {
 
 }  // namespace
 
-void CheckLine(std::string_view line, SerialMode mode, std::string_view place, std::int64_t number,
-               CheckTotals& totals, std::string& report) {
+std::string CheckLine(std::string_view line, SerialMode mode, std::string_view place, std::int64_t number,
+                      CheckTotals& totals, std::string& report) {
   ++totals.lines;
-  const std::string cleaned = CleanLine(line);
+  std::string cleaned = CleanLine(line);
   if (cleaned.size() < kCheckedLineLength) {
     ++totals.too_short;
-    return;
+    return cleaned;
   }
   const std::string_view body = std::string_view(cleaned).substr(0, cleaned.size() - 1);
   const char expected = CheckCharOf(body, mode);
@@ -35,7 +35,9 @@ void CheckLine(std::string_view line, SerialMode mode, std::string_view place, s
   // its own: the trail byte of a double-byte character is no check
   // character, however it looks.
   const std::string_view found = std::string_view(cleaned).substr(LastCharacterStart(cleaned));
-  if (found.size() == 1 && (mode == SerialMode::Meid ? UpperCaseLetter(found[0]) : found[0]) == expected) return;
+  if (found.size() == 1 && (mode == SerialMode::Meid ? UpperCaseLetter(found[0]) : found[0]) == expected) {
+    return cleaned;
+  }
   ++totals.bad;
   report += place;
   report += std::to_string(number);
@@ -44,6 +46,7 @@ void CheckLine(std::string_view line, SerialMode mode, std::string_view place, s
   report += ", found ";
   for (const char c : found) AppendShown(c, report);
   report += '\n';
+  return cleaned;
 }
 
 void CheckTooLong(std::string_view start, std::uint64_t length, std::string_view place, std::int64_t number,
@@ -60,8 +63,15 @@ void CheckTooLong(std::string_view start, std::uint64_t length, std::string_view
 }
 
 std::string Summary(const CheckTotals& totals) {
-  return std::to_string(totals.lines) + " lines, " + std::to_string(totals.bad) + " bad, " +
-         std::to_string(totals.too_short) + " too short\n";
+  std::string summary = std::to_string(totals.lines) + " lines, " + std::to_string(totals.bad) + " bad, " +
+                        std::to_string(totals.too_short) + " too short";
+  if (totals.duplicates >= 0) {
+    summary += ", ";
+    summary += std::to_string(totals.duplicates);
+    summary += " duplicates";
+  }
+  summary += '\n';
+  return summary;
 }
 
 }  // namespace corvane::cli

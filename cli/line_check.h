@@ -18,6 +18,7 @@ struct CheckTotals {
   std::int64_t lines = 0;
   std::int64_t bad = 0;
   std::int64_t too_short = 0;
+  std::int64_t duplicates = -1;  // not counted unless 0 or more
 };
 
 // Checks one input line, cleaned as completion cleans it. For a bad line
@@ -29,8 +30,9 @@ struct CheckTotals {
 //   "351458050000012" Imei -> fine
 //   "351458050000013" Imei -> "7: expected 2, found 3"
 //   "a00000000023299" Meid -> fine (the letters count in either case)
-void CheckLine(std::string_view line, SerialMode mode, std::string_view place, std::int64_t number,
-               CheckTotals& totals, std::string& report);
+// Returns the cleaned line.
+std::string CheckLine(std::string_view line, SerialMode mode, std::string_view place, std::int64_t number,
+                      CheckTotals& totals, std::string& report);
 
 // Counts a line that is too long to be held, of which `start` is the first
 // bytes and `length` the full length, as bad, and appends
@@ -38,7 +40,8 @@ void CheckLine(std::string_view line, SerialMode mode, std::string_view place, s
 void CheckTooLong(std::string_view start, std::uint64_t length, std::string_view place, std::int64_t number,
                   CheckTotals& totals, std::string& report);
 
-// "N lines, M bad, K too short" with a newline.
+// "N lines, M bad, K too short" and, when duplicates are counted,
+// ", D duplicates", with a newline.
 std::string Summary(const CheckTotals& totals);
 
 }  // namespace corvane::cli

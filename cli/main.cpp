@@ -1,4 +1,5 @@
 // corvane: the command line over the serial engine.
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
     return kExitTrouble;
   } catch (const std::bad_alloc&) {
     WriteStandardError("corvane: not enough memory\n");
+    return kExitTrouble;
+  } catch (const std::exception& error) {  // a limit of the program, such as the most identifiers it compares
+    WriteStandardError(std::string("corvane: ") + error.what() + "\n");
     return kExitTrouble;
   }
 }

@@ -124,7 +124,9 @@ TEST(ParseArguments, CheckTakesSeveralFiles) {
     const ParseResult r = Parse(c.args);
     ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.text;
     EXPECT_EQ(r.invocation.inputs, c.inputs);
+    EXPECT_FALSE(r.invocation.duplicates);
   }
+  EXPECT_TRUE(Parse({"check", "--duplicates", "a.txt"}).invocation.duplicates);
 }
 
 TEST(ParseArguments, LineEndOfTheOutput) {
@@ -178,8 +180,8 @@ TEST(ParseArguments, HelpForTheProgramAndEachCommand) {
       {{"-h"}, "Usage: corvane COMMAND"},
       {{"generate", "--help"}, "Usage: corvane generate --start BODY"},
       {{"generate", "--count", "1", "-h"}, "Usage: corvane generate"},
-      {{"complete", "--help"}, "Usage: corvane complete [--meid] [INPUT] [-o OUTPUT]"},
-      {{"check", "--help"}, "Usage: corvane check [--meid] [FILE ...]"},
+      {{"complete", "--help"}, "Usage: corvane complete [--meid] [--eol lf|crlf] [INPUT] [-o OUTPUT]"},
+      {{"check", "--help"}, "Usage: corvane check [--meid] [--duplicates] [FILE ...]"},
       {{"info", "35145805000001", "--help"}, "Usage: corvane info [--json] [--meid] [ID ...]"},
       {{"--version"}, "corvane " CORVANE_VERSION_TEXT "\n"},
   };

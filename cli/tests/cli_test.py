@@ -3,8 +3,8 @@
 
 Usage: cli_test.py --corvane EXE [--emulator WRAPPER] --fixtures DIR --work DIR GROUP
 
-GROUP is one of generate, complete, line_rule, check, errors, status, streams,
-stdnum, info, info_oracle. Under a Windows
+GROUP is one of generate, complete, line_rule, check, duplicates, errors,
+status, streams, stdnum, info, info_oracle. Under a Windows
 build the executable runs through WRAPPER (Wine); arguments are then passed
 as UTF-8, which Wine turns into the ANSI code page (GBK) that the program
 sees, while natively they are passed as GBK bytes directly.
@@ -345,6 +345,60 @@ def group_check(r):
     expected = "".join(report).encode() + f"{len(lines)} lines, {len(lines)} bad, 0 too short\n".encode()
     r.expect("check: a report of more than 1 MiB", len(expected) > 1 << 20, True)
     r.expect_run("check: every line bad", ["check", "all-bad.txt"], expected, status=1)
+
+
+def group_duplicates(r):
+    """check --duplicates: every identifier that stands more than once, with
+    the place where it stood first, across files."""
+    # IMEI: spaces, a check character that differs (the body decides), a
+    # line too short to compare, a bad check character.
+    r.put("a.txt", b"351458050000012\r\n35 1458050000012\n351458050000020\r\n1234\r\n1234\r\n351458050000013\r\n")
+    r.put("b.txt", b"351458050000038\n351458050000020\n3514580 50000012\n")
+    r.put("c.txt", b"351458050000046\r\n351458050000053\r\n")
+    expected = (b"a.txt:6: expected 2, found 3\n"
+                b"a.txt:2: duplicate of a.txt:1\n"
+                b"a.txt:6: duplicate of a.txt:1\n"
+                b"b.txt:2: duplicate of a.txt:3\n"
+                b"b.txt:3: duplicate of a.txt:1\n"
+                b"9 lines, 1 bad, 2 too short, 4 duplicates\n")
+    r.expect_run("duplicates across two files", ["check", "--duplicates", "a.txt", "b.txt"], expected, status=1)
+    r.expect_run("no duplicates", ["check", "--duplicates", "c.txt"], b"2 lines, 0 bad, 0 too short, 0 duplicates\n")
+    r.expect_run("one duplicate", ["check", "--duplicates", "c.txt", "c.txt"],
+                 b"c.txt:1: duplicate of c.txt:1\nc.txt:2: duplicate of c.txt:2\n"
+                 b"4 lines, 0 bad, 0 too short, 2 duplicates\n", status=1)
+    # MEID: letters in either case are the same identifier.
+    r.put("m1.txt", b"A00000000023299\r\naf0123450abcdec\r\n")
+    r.put("m2.txt", b"AF0123450ABCDEC\r\na0000000002329 9\r\nA000000000232A7\r\n")
+    r.expect_run("MEID duplicates in either case", ["check", "--meid", "--duplicates", "m1.txt", "m2.txt"],
+                 b"m2.txt:1: duplicate of m1.txt:2\nm2.txt:2: duplicate of m1.txt:1\n"
+                 b"5 lines, 0 bad, 0 too short, 2 duplicates\n", status=1)
+
+    # Many: 1,000,000 lines against an independent count and sort | uniq -d.
+    rng = random.Random(20261217)
+    bodies = [f"{rng.randrange(10**14):014d}" for _ in range(900000)]
+    bodies += [rng.choice(bodies) for _ in range(100000)]
+    rng.shuffle(bodies)
+    half = len(bodies) // 2
+    first, report = {}, []
+    for i, body in enumerate(bodies):
+        place = ("one.txt" if i < half else "two.txt", i + 1 if i < half else i - half + 1)
+        if body in first:
+            report.append(f"{place[0]}:{place[1]}: duplicate of {first[body][0]}:{first[body][1]}\n")
+        else:
+            first[body] = place
+    r.put("one.txt", "".join(f"{b}{check_char(b)}\n" for b in bodies[:half]).encode())
+    r.put("two.txt", "".join(f"{b}{check_char(b)}\r\n" for b in bodies[half:]).encode())
+    summary = f"{len(bodies)} lines, 0 bad, 0 too short, {len(report)} duplicates\n"
+    out, _ = r.expect_run("1,000,000 lines", ["check", "--duplicates", "one.txt", "two.txt"], None, status=1)
+    r.expect("1,000,000 lines: report", out, ("".join(report) + summary).encode())
+    r.put("bodies.txt", "".join(f"{b}\n" for b in bodies).encode())
+    uniq = subprocess.run("LC_ALL=C sort bodies.txt | uniq -d", shell=True, capture_output=True, cwd=r.work).stdout
+    lines = {"one.txt": bodies[:half], "two.txt": bodies[half:]}
+    reported = set()
+    for line in out.decode().splitlines()[:-1]:
+        name, number = line.split(":")[:2]
+        reported.add(lines[name][int(number) - 1])
+    r.expect("1,000,000 lines: the identifiers that sort | uniq -d finds", sorted(reported), uniq.decode().split())
 
 
 def group_errors(r):
@@ -783,8 +837,8 @@ def main():
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--small-disk", default="", help="a small file system for the full-disk cases under Wine")
-    parser.add_argument("group", choices=["generate", "complete", "line_rule", "check", "errors", "status", "streams",
-                                                "stdnum", "info", "info_oracle"])
+    parser.add_argument("group", choices=["generate", "complete", "line_rule", "check", "duplicates", "errors", "status",
+                                                "streams", "stdnum", "info", "info_oracle"])
     options = parser.parse_args()
     runner = Runner(options)
     globals()["group_" + options.group](runner)
