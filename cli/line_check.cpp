@@ -19,12 +19,22 @@ void AppendShown(char c, std::string& out) {
   AppendHexByte(byte, out);
 }
 
+// Whether cleaning leaves the line as it is: it holds no space, no zero
+// byte and no byte of 80 hex or more. Most lines are such, and copying them
+// is quicker than cleaning them byte by byte.
+bool IsClean(std::string_view line) {
+  for (const char c : line) {
+    if (c == ' ' || c == '\0' || LeadsDoubleByte(c)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CheckLine(std::string_view line, SerialMode mode, std::string_view place, std::int64_t number,
                       CheckTotals& totals, std::string& report) {
   ++totals.lines;
-  std::string cleaned = CleanLine(line);
+  std::string cleaned = IsClean(line) ? std::string(line) : CleanLine(line);
   if (cleaned.size() < kCheckedLineLength) {
     ++totals.too_short;
     return cleaned;
