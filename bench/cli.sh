@@ -6,7 +6,11 @@
 #   3. complete of a 1,000,000-line file, against cat copying that file;
 #   4. info --json on 1,000,000 identifiers from standard input (half IMEI,
 #      half MEID, each MEID with its SHA-1 pseudo-ESN), and its peak memory
-#      against 4,000,000.
+#      against 4,000,000;
+#   5. check --duplicates of a 10,000,000-line file with 10,000 duplicates,
+#      against LC_ALL=C sort -S 50% --parallel=$(nproc) FILE | uniq -d, and
+#      its peak memory at 10,000,000 and 100,000,000 identifiers (the second
+#      file takes 1.7 GB; SKIP_100M=1 leaves it out).
 # Every time is the best of $RUNS runs, measured with nanosecond wall clock
 # around /usr/bin/time, which reports the peak resident set size.
 #
@@ -125,5 +129,38 @@ echo "4. corvane info --json <ids.txt   (1,000,000 identifiers: 500,000 IMEI, 50
 echo "     $info_s s, peak $info_kib KiB"
 echo "   corvane info --json <ids4.txt  (4,000,000 identifiers): peak $info4_kib KiB"
 echo "   difference: $((info4_kib - info_kib)) KiB (goal: flat)"
+measure info-pipe.json info-pipe.json sh -c "cat ids.txt | \"\$1\" info --json" sh "$corvane"
+echo "   cat ids.txt | corvane info --json (through a pipe): $best_s s, peak $peak_kib KiB"
+
+echo
+
+# 5. check --duplicates against sort | uniq -d. The list is two stations'
+# ranges that overlap by 10,000 identifiers. check exits with 1 when it
+# finds duplicates, which is the expected outcome here.
+rm -f -- *.txt *.json
+"$corvane" generate --start 35145805000001 --count 9990000 -o dups10.txt
+"$corvane" generate --start 35145805500001 --count 10000 >>dups10.txt
+check_dups=(sh -c '"$0" check --duplicates "$1"; [ $? -eq 1 ]' "$corvane")
+measure dups.txt dups.txt "${check_dups[@]}" dups10.txt
+dups_s=$best_s dups_kib=$peak_kib
+found=$(grep -c 'duplicate of' dups.txt || true)
+sort_uniq=(sh -c 'LC_ALL=C sort -S 50% --parallel="$(nproc)" "$0" | uniq -d' dups10.txt)
+measure uniq.txt uniq.txt "${sort_uniq[@]}"
+sort_s=$best_s sort_kib=$peak_kib
+[ "$found" -eq 10000 ] && [ "$(wc -l <uniq.txt)" -eq 10000 ] ||
+  { echo "check found $found duplicates, sort | uniq -d $(wc -l <uniq.txt)" >&2; exit 1; }
+echo "5. corvane check --duplicates dups10.txt   (10,000,000 lines, 10,000 duplicates)"
+echo "     $dups_s s, peak $dups_kib KiB ($(awk -v k="$dups_kib" 'BEGIN { printf "%.1f", k * 1024 / 1e7 }') bytes an identifier; goal: at most 16)"
+echo "   LC_ALL=C sort -S 50% --parallel=$(nproc) dups10.txt | uniq -d"
+echo "     $sort_s s, peak $sort_kib KiB (its largest process)"
+echo "   ratio sort/check: $(ratio "$sort_s" "$dups_s") (goal: at least 5)"
+if [ "${SKIP_100M:-0}" != 1 ]; then
+  "$corvane" generate --start 35145800000001 --count 99990000 -o dups100.txt
+  "$corvane" generate --start 35145805500001 --count 10000 >>dups100.txt
+  rm -f dups10.txt
+  runs=1 measure dups.txt dups.txt "${check_dups[@]}" dups100.txt
+  echo "   corvane check --duplicates dups100.txt (100,000,000 lines): $best_s s, peak $peak_kib KiB" \
+       "($(awk -v k="$peak_kib" 'BEGIN { printf "%.1f", k * 1024 / 1e8 }') bytes an identifier; goal: at most 16)"
+fi
 
 rm -rf "$work"

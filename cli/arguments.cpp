@@ -20,13 +20,16 @@ constexpr std::array kGenerateOptions = {
     OptionKind{"--step", Value::Number},  OptionKind{"--down", Value::None},
     OptionKind{"--copies", Value::Number}, OptionKind{"--columns", Value::Number},
     OptionKind{"--count", Value::Number}, OptionKind{"-o", Value::Text},
+    OptionKind{"--eol", Value::Text},
 };
 constexpr std::array kCompleteOptions = {
     OptionKind{"--meid", Value::None},
     OptionKind{"-o", Value::Text},
+    OptionKind{"--eol", Value::Text},
 };
 constexpr std::array kCheckOptions = {
     OptionKind{"--meid", Value::None},
+    OptionKind{"--duplicates", Value::None},
 };
 constexpr std::array kInfoOptions = {
     OptionKind{"--json", Value::None},
@@ -83,6 +86,8 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "--count") invocation.count = number;
   else if (name == "-o") invocation.output = text;
   else if (name == "--json") invocation.json = true;
+  else if (name == "--duplicates") invocation.duplicates = true;
+  else if (name == "--eol") invocation.line_end = text == "lf" ? LineEnd::Lf : LineEnd::CrLf;
 }
 
 ParseResult ParseCommand(Command command, std::span<const std::string_view> args) {
@@ -101,6 +106,10 @@ ParseResult ParseCommand(Command command, std::span<const std::string_view> args
     const bool is_option = !options_ended && arg.size() > 1 && arg.front() == '-';
     if (!is_option && command == Command::Info) {
       invocation.ids.emplace_back(arg);
+      continue;
+    }
+    if (!is_option && command == Command::Check) {
+      invocation.inputs.emplace_back(arg);
       continue;
     }
     if (!is_option) {
@@ -150,10 +159,14 @@ ParseResult ParseCommand(Command command, std::span<const std::string_view> args
       }
       number = *parsed;
     }
+    if (name == "--eol" && *value != "lf" && *value != "crlf") {
+      return Error(Message({"--eol: must be lf or crlf, not '", *value, "'"}), command);
+    }
     if (name == "--start") has_start = true;
     Apply(invocation, name, *value, number);
   }
 
+  if (command == Command::Check && invocation.inputs.empty()) invocation.inputs.emplace_back(kStandardStream);
   if (command == Command::Generate && !has_start) {
     return Error("--start: missing; give the first body (it may be empty: --start=)", command);
   }

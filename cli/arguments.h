@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "line_ends.h"
 #include "serial_mode.h"
 
 namespace corvane::cli {
@@ -30,9 +31,15 @@ struct Invocation {
   std::int32_t copies = 1;
   std::int32_t columns = 1;
   std::int32_t count = 1;
-  // complete and check read `input`; generate and complete write `output`.
+  // complete reads `input`, check reads `inputs` (standard input when none
+  // is given); generate and complete write `output`, with `line_end` after
+  // every line.
   std::string input{kStandardStream};
+  std::vector<std::string> inputs;
   std::string output{kStandardStream};
+  LineEnd line_end = LineEnd::CrLf;
+  // check: also report every identifier that stands more than once.
+  bool duplicates = false;
   // info: one JSON object a line instead of text; the identifiers, or none
   // for standard input.
   bool json = false;

@@ -1,36 +1,99 @@
 // corvane check: reports the lines whose last character is not the check
-// character of the bytes before it.
+// character of the bytes before it, in one or more files, by the tool's
+// line rule (lines end at LF or CR LF). Each input is read in blocks, and a
+// line too long for any identifier is never held whole, so memory stays
+// flat whatever the input. From a terminal or a pipe each bad line is
+// reported before the program waits for more input. A UTF-8 byte-order mark
+// counts as no character; a UTF-16 or UTF-32 input is refused. With
+// --duplicates every identifier that stands more than once, across all the
+// files, is reported after them with the place where it stood first.
+#include <memory>
+#include <vector>
+
 #include "commands.h"
+#include "duplicate_finder.h"
 #include "file_io.h"
 #include "line_check.h"
-#include "line_split.h"
+#include "line_reader.h"
+#include "text_start.h"
 
 namespace corvane::cli {
 
 int RunCheck(const Invocation& invocation, Progress& progress) {
-  InputFile file = InputFile::Open(invocation.input);
-  const ByteBuffer input = ReadAll(file);
   OutputFile output = OutputFile::Create(kStandardStream);
-  const auto total = static_cast<std::int64_t>(input.view().size());
-
+  // With several inputs every report names its file, as grep does.
+  const bool name_files = invocation.inputs.size() > 1 || invocation.duplicates;
   CheckTotals totals;
-  std::string report;
-  LineSplitter lines(input.view());
-  std::string_view line;
-  while (lines.Next(line)) {
-    CheckLine(line, invocation.mode, totals.lines + 1, totals, report);
-    if (report.size() >= kChunkBytes) {
-      output.Write(report);
-      report.clear();
+  std::unique_ptr<DuplicateFinder> finder;
+  if (invocation.duplicates) {
+    // A guess of the number of identifiers: 17 bytes a line.
+    std::uint64_t expected = 0;
+    for (const std::string& path : invocation.inputs) {
+      if (path != kStandardStream) expected += InputFile::Open(path).size_hint() / 17;
     }
-    if (totals.lines % 65536 == 0) progress.Update(static_cast<std::int64_t>(lines.bytes_done()), total);
+    finder = std::make_unique<DuplicateFinder>(invocation.mode, expected);
   }
-  progress.Update(total, total);
+  std::string report;
+  const auto flush = [&] {
+    output.Write(report);
+    report.clear();
+  };
+  for (std::uint32_t file = 0; file < invocation.inputs.size(); ++file) {
+    const std::string& path = invocation.inputs[file];
+    InputFile input = InputFile::Open(path);
+    const bool live = !input.target().is_file;
+    const auto total = static_cast<std::int64_t>(input.size_hint());
+    const std::string name = DisplayName(path, false);
+    const std::string place = name_files ? path + ":" : std::string();
+    TextInput text(name, [&](char* data, std::size_t size) {
+      if (live && !report.empty()) flush();
+      return input.Read(data, size);
+    });
+    LineReader lines([&text](char* data, std::size_t size) { return text.Read(data, size); });
+    std::int64_t number = 0;
+    std::string_view line;
+    while (lines.Next(line)) {
+      ++number;
+      // A zero byte ends what a line holds (as completion cuts it), so a
+      // long line with one in its start is checked by that start.
+      if (lines.length() > line.size() && line.find('\0') == std::string_view::npos) {
+        CheckTooLong(line.substr(0, kShownStart), lines.length(), place, number, totals, report);
+      } else {
+        const std::string cleaned = CheckLine(line, invocation.mode, place, number, totals, report);
+        // The identity is the body: the cleaned line without its check
+        // character; lines too short to be identifiers are not compared.
+        if (finder && cleaned.size() >= kCheckedLineLength) {
+          finder->Add(std::string_view(cleaned).substr(0, cleaned.size() - 1),
+                      {file, static_cast<std::uint64_t>(number)});
+        }
+      }
+      if (report.size() >= kChunkBytes) flush();
+      if (number % 65536 == 0) progress.Update(static_cast<std::int64_t>(lines.bytes_done()), total);
+    }
+    // The empty input is one empty line.
+    if (number == 0) CheckLine({}, invocation.mode, place, 1, totals, report);
+    progress.Update(total, total);
+  }
+  if (finder) {
+    totals.duplicates = 0;
+    finder->Report([&](const Duplicate& duplicate) {
+      ++totals.duplicates;
+      report += invocation.inputs[duplicate.at.file];
+      report += ':';
+      report += std::to_string(duplicate.at.line);
+      report += ": duplicate of ";
+      report += invocation.inputs[duplicate.first.file];
+      report += ':';
+      report += std::to_string(duplicate.first.line);
+      report += '\n';
+      if (report.size() >= kChunkBytes) flush();
+    });
+  }
   progress.Finish();
   report += Summary(totals);
   output.Write(report);
   output.Commit();
-  return totals.bad == 0 ? 0 : 1;
+  return totals.bad == 0 && totals.duplicates <= 0 ? 0 : 1;
 }
 
 }  // namespace corvane::cli

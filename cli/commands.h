@@ -1,5 +1,6 @@
-// The commands of corvane. Each returns the exit status and throws
-// IoError for an input or output error.
+// The commands of corvane. Each returns the exit status, 0 when everything
+// is valid or 1 when the command found something invalid, and throws
+// IoError for an input or output error (exit status 2).
 #pragma once
 
 #include "arguments.h"

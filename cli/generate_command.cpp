@@ -1,8 +1,9 @@
 // corvane generate: the generated identifier file, streamed in constant
-// memory whatever the count.
+// memory whatever the count, its lines ended by CR LF or, on request, LF.
 #include "chunk_writer.h"
 #include "commands.h"
 #include "file_io.h"
+#include "line_ends.h"
 #include "sequence.h"
 #include "sequence_stream.h"
 
@@ -21,11 +22,16 @@ int RunGenerate(const Invocation& invocation, Progress& progress) {
   OutputFile output = OutputFile::Create(invocation.output);
   {
     ChunkWriter writer(output);
+    LfLineEnds lf;
+    const bool to_lf = invocation.line_end == LineEnd::Lf;
     std::string chunk;
     while (stream.NextChunk(chunk, kChunkBytes)) {
+      if (to_lf) lf.Convert(chunk);
       writer.Submit(chunk);
       progress.Update(stream.entries_done(), stream.entries_total());
     }
+    lf.Finish(chunk);
+    if (!chunk.empty()) writer.Submit(chunk);
     writer.Finish();
   }
   output.Commit();

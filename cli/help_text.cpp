@@ -10,6 +10,14 @@ std::string_view ProgramHelp() {
 Writes and checks lists of IMEI and MEID identifiers as text files with
 CR LF line ends, byte for byte as the Corvane window writes them.
 
+Input lines end at LF or CR LF (a CR on its own stays in its line). Here the
+tool differs from the window, which ends lines at CR LF only: lists written
+on Linux and macOS and by most scripts end their lines with LF alone, and
+the window would take such a list as one line. On input without a bare LF
+the output is exactly the window's. A UTF-8 byte-order mark is kept and
+counts as no character; a text in UTF-16 or UTF-32 ("Unicode") is refused
+before anything is written. GBK text passes as it is.
+
 Commands:
   generate   write a sequence of identifiers with their check characters
   complete   append the check character to every line of a file of bodies
@@ -20,8 +28,13 @@ Commands:
 Run 'corvane COMMAND --help' for the options of a command, and
 'corvane --version' for the version.
 
-Exit status: 0 on success, 1 on an input/output error or when 'check' finds
-a bad line or 'info' an invalid identifier, 2 on a bad argument.
+Exit status, the same in every command:
+  0  done, and everything checked is valid
+  1  done, and 'check' found a bad line or 'info' an invalid identifier
+  2  trouble: a bad argument, an input or output error (a missing or
+     unreadable input, a directory given as a file, a full disk), or not
+     enough memory
+'generate' and 'complete' exit with 0 or 2.
 )";
 }
 
@@ -31,12 +44,13 @@ std::string_view CommandHelp(Command command) {
   switch (command) {
     case Command::Generate:
       return R"(Usage: corvane generate --start BODY [--meid] [--step N] [--down]
-                        [--copies N] [--columns N] [--count N] [-o FILE]
+                        [--copies N] [--columns N] [--count N] [--eol lf|crlf]
+                        [-o FILE]
 
 Writes COUNT entries: the start body with its check character, then bodies
 advanced by STEP, each repeated COPIES times, COLUMNS entries to a line
-separated by single spaces, every line followed by CR LF. A short last line
-ends with a space.
+separated by single spaces, every line followed by CR LF (or LF with
+--eol lf). A short last line ends with a space.
 
 Options:
   --start BODY   the first body, taken byte for byte as given; it may be empty
@@ -50,21 +64,32 @@ Options:
                  less writes an empty file)
   -o FILE        the output file, created or emptied; '-' or none writes to
                  standard output
+  --eol lf|crlf  the line end: crlf (the default, as the window writes) or lf
   -h, --help     show this help
 
 Numbers are whole numbers from -2147483648 to 2147483647. A long option takes
 its value as the next argument or after '=', as in --step=-5.
 
+Exit status: 0 when the file has been written, 2 on trouble (a bad argument,
+an output error).
+
 Example:
   corvane generate --start 35145805000001 --count 5 --copies 2 --columns 3 -o list.txt
 )";
     case Command::Complete:
-      return R"(Usage: corvane complete [--meid] [INPUT] [-o OUTPUT]
+      return R"(Usage: corvane complete [--meid] [--eol lf|crlf] [INPUT] [-o OUTPUT]
 
-Splits INPUT into lines at CR LF, removes the ASCII and full-width spaces of
-every line and appends its check character to every line of 14 bytes or more.
-Each line is written followed by CR LF. The input is read and completed in
-pieces, so memory stays small at any size.
+Splits INPUT into lines, removes the ASCII and full-width spaces of every
+line and appends its check character to every line of 14 bytes or more.
+Each line is written followed by CR LF (or LF with --eol lf). The input is
+read and completed in pieces, so memory stays small at any size.
+
+A line ends at LF, and a CR right before that LF belongs to the line end; a
+CR on its own stays in its line. The window ends lines at CR LF only and
+takes a list with LF line ends as one line; on input without a bare LF both
+write the same bytes. A UTF-8 byte-order mark at the start is copied to the
+output and counts as no character. A text in UTF-16 or UTF-32 is refused
+(exit 2) before the output is touched: save it as ANSI or UTF-8 text.
 
 INPUT defaults to standard input and OUTPUT to standard output; '-' names
 them too. OUTPUT may be INPUT itself: the completed form is then written to
@@ -73,21 +98,46 @@ a temporary file beside it, which replaces the file once it is complete.
 Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
   -o OUTPUT      the output file, created or emptied
+  --eol lf|crlf  the line end: crlf (the default, as the window writes) or lf
   -h, --help     show this help
+
+Exit status: 0 when the output has been written, 2 on trouble (a bad
+argument, an input or output error).
 )";
     case Command::Check:
-      return R"(Usage: corvane check [--meid] [INPUT]
+      return R"(Usage: corvane check [--meid] [--duplicates] [FILE ...]
 
-Splits INPUT (default standard input, also '-') into lines and cleans them as
-'complete' does, then tests every line of 15 bytes or more: its last
-character must be the check character of the bytes before it. MEID letters
-may be in either case. Prints 'LINE: expected C, found D' for every bad line
-(LINE counts from 1; a byte that is not printable ASCII is shown as \xHH),
-then 'N lines, M bad, K too short'. Exits with 1 when a line is bad.
+Splits each FILE (default standard input, also '-') into lines as 'complete'
+does (at LF or CR LF) and cleans them as it does, then tests every line of 15
+bytes or more: its last character must be the check character of the bytes
+before it. MEID letters may be in either case. Prints 'LINE: expected C,
+found D' for every bad line (LINE counts from 1; a byte that is not
+printable ASCII is shown as \xHH; with several files, 'FILE:LINE: ...'),
+then 'N lines, M bad, K too short' over all files.
+
+With --duplicates it also reports, after the lines, every identifier that
+stands more than once across all the files, as 'FILE:LINE: duplicate of
+FILE:LINE' (the place where it stood first), and counts them in the summary.
+The identity is the body, the cleaned line without its check character, so
+spaces and the check character do not matter, and with --meid neither does
+the case of the letters. Lines too short to be identifiers are not compared. A line of more than 256 bytes is bad as
+'LINE: too long (LENGTH bytes): START...'. From a terminal or a pipe each bad
+line is reported as soon as it has been read.
 
 Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
+  --duplicates   report the identifiers that stand more than once
   -h, --help     show this help
+
+Exit status: 0 when every line is fine, 1 when a line is bad or an
+identifier stands twice, 2 on trouble (a bad argument, an input or output
+error).
+
+Example:
+  $ corvane check --duplicates station1.txt station2.txt
+  station1.txt:4: expected 2, found 3
+  station2.txt:2: duplicate of station1.txt:7
+  2000 lines, 1 bad, 0 too short, 1 duplicates
 )";
     case Command::Info:
       return R"(Usage: corvane info [--json] [--meid] [ID ...]
@@ -96,8 +146,12 @@ Shows what each identifier ID is, by the published rules of IMEI, IMEISV and
 MEID: whether it is valid (and if not, why), its forms with their check
 characters, its parts and, for a MEID, its decimal form and pseudo-ESN.
 Without an ID, reads identifiers from standard input, one a line (LF or
-CR LF); empty lines are skipped. Spaces and hyphens are removed and case is
-ignored.
+CR LF); empty lines are skipped. From a terminal or a pipe each line is
+answered as soon as it has been read. A line of more than 256 bytes is no
+identifier: it is reported as too long, with its first 64 bytes and its
+length. Spaces and hyphens are removed and case is ignored. An ID that
+starts with '-' goes after '--', which ends the options:
+  corvane info -- -35145805000001
 
   14 or 15 digits        IMEI: TAC (8), serial (6), check digit (Luhn)
   16 digits              IMEISV: TAC, serial, software version number (2)
@@ -117,7 +171,8 @@ Options:
   --meid         read every 14- or 15-digit identifier as a MEID
   -h, --help     show this help
 
-Exits with 0 when every identifier is valid, 1 when any is invalid.
+Exit status: 0 when every identifier is valid, 1 when any is invalid, 2 on
+trouble (a bad argument, an input or output error).
 
 Example:
   corvane info "AF 01 23 45 0A BC DE C" 35-145805-000001-2

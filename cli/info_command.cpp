@@ -1,5 +1,9 @@
 // corvane info: the report on each identifier given, or on each line of
-// standard input, read in blocks so that memory stays flat at any length.
+// standard input, read in blocks. A line too long for any identifier is
+// reported from its start and its length and never held whole, so memory
+// stays flat whatever the input. From a terminal or a pipe each report is
+// written before the program waits for more input, so one line in gives its
+// record out at once.
 #include "commands.h"
 #include "file_io.h"
 #include "info_report.h"
@@ -11,21 +15,30 @@ int RunInfo(const Invocation& invocation, Progress& progress) {
   OutputFile output = OutputFile::Create(kStandardStream);
   InfoReport report(invocation.json, invocation.mode == SerialMode::Meid, Sha1);
   std::string text;
-  const auto add = [&](std::string_view id) {
-    report.Add(id, text);
-    if (text.size() >= kChunkBytes) {
-      output.Write(text);
-      text.clear();
-    }
+  const auto flush = [&] {
+    output.Write(text);
+    text.clear();
   };
   if (!invocation.ids.empty()) {
-    for (const std::string& id : invocation.ids) add(id);
+    for (const std::string& id : invocation.ids) {
+      report.Add(id, text);
+      if (text.size() >= kChunkBytes) flush();
+    }
   } else {
     InputFile input = InputFile::Open(kStandardStream);
-    LineReader lines([&input](char* data, std::size_t size) { return input.Read(data, size); });
+    const bool live = !input.target().is_file;
+    LineReader lines([&](char* data, std::size_t size) {
+      if (live && !text.empty()) flush();
+      return input.Read(data, size);
+    });
     std::string_view line;
     for (std::int64_t number = 1; lines.Next(line); ++number) {
-      if (!line.empty()) add(line);
+      if (lines.length() > line.size()) {
+        report.AddTooLong(line.substr(0, kShownStart), lines.length(), text);
+      } else if (!line.empty()) {
+        report.Add(line, text);
+      }
+      if (text.size() >= kChunkBytes) flush();
       if (number % 65536 == 0) progress.Update(static_cast<std::int64_t>(lines.bytes_done()), -1);
     }
   }

@@ -137,8 +137,16 @@ void AppendJson(std::string_view given, const IdentifierInfo& info, std::string_
 
 }  // namespace
 
-void InfoReport::Add(std::string_view given, std::string& out) {
-  const IdentifierInfo info = DescribeIdentifier(given, meid_);
+void InfoReport::Add(std::string_view given, std::string& out) { Append(given, DescribeIdentifier(given, meid_), out); }
+
+void InfoReport::AddTooLong(std::string_view start, std::uint64_t length, std::string& out) {
+  IdentifierInfo info;
+  info.valid = false;
+  info.error = "too long: " + std::to_string(length) + " bytes";
+  Append(start, info, out);
+}
+
+void InfoReport::Append(std::string_view given, const IdentifierInfo& info, std::string& out) {
   std::string pesn;
   if (info.type == IdentifierType::Meid && !info.body.empty()) {
     const std::array<std::uint8_t, 7> bytes = MeidBytes(info.body);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "identifier_info.h"
 #include "sha1.h"
 
 namespace corvane::cli {
@@ -34,10 +35,17 @@ class InfoReport {
   // so the JSON is plain ASCII whatever the input.
   void Add(std::string_view given, std::string& out);
 
+  // Appends the report on a line too long to be an identifier, of which
+  // `start` is the first bytes and `length` the full length: invalid, with
+  // the error "too long: LENGTH bytes".
+  void AddTooLong(std::string_view start, std::uint64_t length, std::string& out);
+
   std::int64_t count() const { return count_; }
   std::int64_t invalid() const { return invalid_; }
 
  private:
+  void Append(std::string_view given, const IdentifierInfo& info, std::string& out);
+
   bool json_;
   bool meid_;
   Sha1Function sha1_;

@@ -1,5 +1,5 @@
 // The error that corvane reports for a failed input, output or system call:
-// what() is "FILE: reason", and the program exits with status 1.
+// what() is "FILE: reason", and the program exits with status 2.
 #pragma once
 
 #include <stdexcept>

@@ -1,4 +1,5 @@
 // corvane: the command line over the serial engine.
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -20,8 +21,10 @@ int _dowildcard = 0;
 namespace corvane::cli {
 namespace {
 
-constexpr int kExitIoError = 1;
-constexpr int kExitUsage = 2;
+// Exit statuses, as grep and diff give them: 0 done and everything valid,
+// 1 done and something invalid (a command's own verdict), 2 trouble: a bad
+// argument, an input or output error, not enough memory.
+constexpr int kExitTrouble = 2;
 
 int Run(const std::vector<std::string_view>& args) {
   const ParseResult parsed = ParseArguments(args);
@@ -31,7 +34,7 @@ int Run(const std::vector<std::string_view>& args) {
       return 0;
     case ParseResult::Kind::Error:
       WriteStandardError(parsed.text);
-      return kExitUsage;
+      return kExitTrouble;
     case ParseResult::Kind::Run:
       break;
   }
@@ -66,9 +69,12 @@ int main(int argc, char** argv) {
     return Run(args);
   } catch (const IoError& error) {
     WriteStandardError(std::string("corvane: ") + error.what() + "\n");
-    return kExitIoError;
+    return kExitTrouble;
   } catch (const std::bad_alloc&) {
     WriteStandardError("corvane: not enough memory\n");
-    return kExitIoError;
+    return kExitTrouble;
+  } catch (const std::exception& error) {  // a limit of the program, such as the most identifiers it compares
+    WriteStandardError(std::string("corvane: ") + error.what() + "\n");
+    return kExitTrouble;
   }
 }

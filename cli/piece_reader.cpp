@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "grow_for_writing.h"
-#include "line_split.h"
 
 namespace corvane::cli {
 namespace {
 
-// Read beyond the budget in the same call, so that the CR LF that ends a
-// piece is normally found without another read.
+// Read beyond the budget in the same call, so that the LF that ends a piece
+// is normally found without another read.
 constexpr std::size_t kLookahead = 4096;
 
 }  // namespace
@@ -27,19 +26,17 @@ bool PieceReader::Next(std::string& piece, std::size_t budget) {
   started_ = true;
   piece.assign(carry_);
   carry_.clear();
-  // A CR LF ends the piece if it ends at or after the budget.
+  // An LF ends the piece if it ends at or after the budget.
   std::size_t search_from = std::max<std::size_t>(budget, 1) - 1;
   for (;;) {
-    if (piece.size() > budget) {
-      const std::size_t separator = FindLineSeparator(piece, search_from);
-      if (separator != std::string::npos) {
-        const std::size_t end = separator + kLineSeparator.size();
-        carry_.assign(piece, end);
-        piece.resize(end);
+    if (piece.size() > search_from) {
+      const std::size_t lf = piece.find('\n', search_from);
+      if (lf != std::string::npos) {
+        carry_.assign(piece, lf + 1);
+        piece.resize(lf + 1);
         break;
       }
-      // A CR at the very end may still meet its LF in the next read.
-      search_from = std::max(search_from, piece.size() - 1);
+      search_from = piece.size();
     }
     if (ended_) break;
     ReadMore(piece, std::max(budget, piece.size()) - piece.size() + kLookahead);

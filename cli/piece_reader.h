@@ -1,9 +1,9 @@
 // Cuts an input that is read in blocks into pieces of whole lines. Each
-// piece but the last ends with a CR LF, which completion takes as the end of
-// the piece's last line, so completing the pieces one by one and joining the
-// results gives the completion of the whole input:
+// piece but the last ends with an LF, which ends the piece's last line by
+// the tool's line rule (see line_ends.h), so completing the pieces one by
+// one and joining the results gives the completion of the whole input:
 //
-//   "1\r\n22\r\n333" with a budget of 2 gives "1\r\n22\r\n", then "333".
+//   "1\r\n22\n333" with a budget of 2 gives "1\r\n22\n", then "333".
 #pragma once
 
 #include <cstddef>
@@ -20,8 +20,8 @@ class PieceReader {
 
   explicit PieceReader(Read read) : read_(std::move(read)) {}
 
-  // Replaces `piece` with the next piece: the input up to the first CR LF
-  // that ends `budget` or more bytes into it, or the rest of the input. The
+  // Replaces `piece` with the next piece: the input up to the first LF that
+  // ends `budget` or more bytes into it, or the rest of the input. The
   // first call always gives a piece, since an empty input still has one
   // (empty) line. Returns false once the whole input has been given.
   bool Next(std::string& piece, std::size_t budget);

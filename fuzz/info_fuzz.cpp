@@ -151,9 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string_view> expected;
   for (std::size_t begin = 0; begin < content.size();) {
     std::size_t end = content.find('\n', begin);
-    if (end == std::string_view::npos) end = content.size();
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = content.size();
     std::string_view line = content.substr(begin, end - begin);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (ended && line.ends_with('\r')) line.remove_suffix(1);
     if (!line.empty()) expected.push_back(line);
     begin = end + 1;
   }
@@ -176,12 +177,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (lines.Next(line)) {
     if (line.empty()) continue;
     Expect("no more lines than the split gives", count < expected.size());
-    ExpectEqual("line", line, expected[count]);
     json_out.clear();
-    json.Add(line, json_out);
+    // A line too long to be held comes cut short, and its report echoes
+    // its start, as `corvane info` does.
+    if (lines.length() > line.size()) {
+      Expect("length of a long line", lines.length() == expected[count].size());
+      ExpectEqual("start of a long line", line, expected[count].substr(0, line.size()));
+      line = line.substr(0, corvane::cli::kShownStart);
+      json.AddTooLong(line, lines.length(), json_out);
+      text.AddTooLong(line, lines.length(), text_out);
+    } else {
+      ExpectEqual("line", line, expected[count]);
+      json.Add(line, json_out);
+      text.Add(line, text_out);
+    }
     Expect("one line a report", json_out.ends_with('\n') && json_out.find('\n') == json_out.size() - 1);
     CheckJsonLine(std::string_view(json_out).substr(0, json_out.size() - 1), line);
-    text.Add(line, text_out);
     ++count;
   }
   Expect("every line reported", count == expected.size());

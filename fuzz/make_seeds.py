@@ -123,6 +123,10 @@ def info():
         (0, 2, b"\n\r\n\r\r\n - \n12\n12345678901234567\nABCDEF0123456789ABCD\n"),
         (0, 15, b"3514580500000G\n35\t145805000001\n35145805\xa1\xa1000001\n\"\\\x00\x1b\xff\n"),
         (1, 31, b"351458050000012A\nAF0123450ABCDE0000\nAF0123450ABCDE0\n\xd2\xbb\xb6\xfe"),
+        # the edges of the bytes that JSON takes as they are: 1F, 20, 7E, 7F, 80
+        (0, 9, b"35\x1f145805000001\n35 145805000001\n35~145805000001\n35\x7f145805000001\n35\x80145805000001\n\x1f\n"),
+        # a line too long for any identifier, between two that are not
+        (0, 63, b"351458050000012\n" + b"3" * 300 + b"\r\n" + b"\x00" * 257 + b"\n1"),
     ]
     for i, (flags, block, content) in enumerate(cases):
         write("info", f"seed-{i:02}", bytes([flags, block]) + content)

@@ -100,14 +100,50 @@ TEST(ParseArguments, CompleteAndCheckFiles) {
       {{"complete", "-", "-o", "-"}, "-", "-"},
       {{"complete", "-oout.txt", "--meid"}, "-", "out.txt"},
       {{"complete", "--", "-o"}, "-o", "-"},
-      {{"check", "list.txt"}, "list.txt", "-"},
-      {{"check", "--meid", "-"}, "-", "-"},
   };
   for (const Case& c : cases) {
     const ParseResult r = Parse(c.args);
     ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.text;
     EXPECT_EQ(r.invocation.input, c.input);
     EXPECT_EQ(r.invocation.output, c.output);
+  }
+}
+
+TEST(ParseArguments, CheckTakesSeveralFiles) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::vector<std::string> inputs;
+  };
+  const Case cases[] = {
+      {{"check"}, {"-"}},
+      {{"check", "list.txt"}, {"list.txt"}},
+      {{"check", "--meid", "-"}, {"-"}},
+      {{"check", "a.txt", "--meid", "b.txt", "--", "-c.txt"}, {"a.txt", "b.txt", "-c.txt"}},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = Parse(c.args);
+    ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.text;
+    EXPECT_EQ(r.invocation.inputs, c.inputs);
+    EXPECT_FALSE(r.invocation.duplicates);
+  }
+  EXPECT_TRUE(Parse({"check", "--duplicates", "a.txt"}).invocation.duplicates);
+}
+
+TEST(ParseArguments, LineEndOfTheOutput) {
+  struct Case {
+    std::vector<std::string_view> args;
+    LineEnd end;
+  };
+  const Case cases[] = {
+      {{"complete"}, LineEnd::CrLf},
+      {{"complete", "--eol", "lf"}, LineEnd::Lf},
+      {{"complete", "--eol=lf", "--eol=crlf"}, LineEnd::CrLf},
+      {{"generate", "--start=1", "--eol=lf"}, LineEnd::Lf},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = Parse(c.args);
+    ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.text;
+    EXPECT_EQ(r.invocation.line_end, c.end);
   }
 }
 
@@ -144,8 +180,8 @@ TEST(ParseArguments, HelpForTheProgramAndEachCommand) {
       {{"-h"}, "Usage: corvane COMMAND"},
       {{"generate", "--help"}, "Usage: corvane generate --start BODY"},
       {{"generate", "--count", "1", "-h"}, "Usage: corvane generate"},
-      {{"complete", "--help"}, "Usage: corvane complete [--meid] [INPUT] [-o OUTPUT]"},
-      {{"check", "--help"}, "Usage: corvane check [--meid] [INPUT]"},
+      {{"complete", "--help"}, "Usage: corvane complete [--meid] [--eol lf|crlf] [INPUT] [-o OUTPUT]"},
+      {{"check", "--help"}, "Usage: corvane check [--meid] [--duplicates] [FILE ...]"},
       {{"info", "35145805000001", "--help"}, "Usage: corvane info [--json] [--meid] [ID ...]"},
       {{"--version"}, "corvane " CORVANE_VERSION_TEXT "\n"},
   };
@@ -184,6 +220,9 @@ TEST(ParseArguments, ErrorsNameTheOptionOrArgument) {
       {{"complete", "--start=1"}, "corvane: unknown option '--start'"},
       {{"check", "-o", "out.txt"}, "corvane: unknown option '-o'"},
       {{"check", "--down"}, "corvane: unknown option '--down'"},
+      {{"check", "--eol=lf"}, "corvane: unknown option '--eol'"},
+      {{"complete", "--eol", "cr"}, "corvane: --eol: must be lf or crlf, not 'cr'"},
+      {{"generate", "--start=1", "--eol"}, "corvane: --eol: missing value"},
       {{"info", "-o", "out.txt"}, "corvane: unknown option '-o'"},
       {{"info", "--json=yes"}, "corvane: --json: takes no value"},
       {{"info", "-35145805000001"}, "corvane: unknown option '-3'"},

@@ -3,21 +3,24 @@
 
 Usage: cli_test.py --corvane EXE [--emulator WRAPPER] --fixtures DIR --work DIR GROUP
 
-GROUP is one of generate, complete, check, errors, stdnum, info,
-info_oracle. Under a Windows
+GROUP is one of generate, complete, line_rule, check, duplicates, errors,
+status, streams, stdnum, info, info_oracle. Under a Windows
 build the executable runs through WRAPPER (Wine); arguments are then passed
 as UTF-8, which Wine turns into the ANSI code page (GBK) that the program
 sees, while natively they are passed as GBK bytes directly.
 """
 
 import argparse
+import codecs
 import json
 import os
 import random
-import shutil
 import resource
+import select
+import shutil
 import subprocess
 import sys
+import time
 
 from stdnum import imei, luhn, meid
 
@@ -37,14 +40,15 @@ class Runner:
         self.fixtures = os.path.abspath(options.fixtures)
         self.work = os.path.abspath(options.work)
         self.failures = 0
+        self.small_disk = options.small_disk
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
 
-    def run(self, args, stdin=b"", append_to=None):
-        """Runs the program; `stdin` is bytes or a file name, and `append_to`
-        names a file that standard output appends to instead of a pipe."""
-        encoding = "utf-8" if self.emulator else "gbk"
-        command = ([self.emulator] if self.emulator else []) + [self.exe] + [a.encode(encoding) for a in args]
+    def run(self, args, stdin=b"", append_to=None, stdout_to=None):
+        """Runs the program; `stdin` is bytes, a file name or an open file
+        descriptor, `append_to` names a file that standard output appends to
+        instead of a pipe, and `stdout_to` a file that it is written to."""
+        command = self.command(args)
         for attempt in range(3):
             if append_to is not None:
                 # A program that read back what it appends would grow the
@@ -54,6 +58,13 @@ class Runner:
                     done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=sink, stderr=subprocess.PIPE,
                                           cwd=self.work, timeout=120, preexec_fn=limit)
                 done.stdout = b""
+            elif stdout_to is not None:
+                with open(stdout_to, "wb") as sink:
+                    done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=sink, stderr=subprocess.PIPE,
+                                          cwd=self.work, timeout=120)
+                done.stdout = b""
+            elif isinstance(stdin, int):
+                done = subprocess.run(command, stdin=stdin, capture_output=True, cwd=self.work, timeout=120)
             elif isinstance(stdin, str):
                 with open(self.path(stdin), "rb") as source:
                     done = subprocess.run(command, stdin=source, capture_output=True, cwd=self.work, timeout=120)
@@ -67,6 +78,10 @@ class Runner:
                 break
             print(f"note: Wine did not start the program (attempt {attempt + 1}): {done.stdout + done.stderr!r}")
         return done.returncode, done.stdout, done.stderr
+
+    def command(self, args):
+        encoding = "utf-8" if self.emulator else "gbk"
+        return ([self.emulator] if self.emulator else []) + [self.exe] + [a.encode(encoding) for a in args]
 
     def path(self, name):
         return os.path.join(self.work, name)
@@ -225,6 +240,80 @@ def group_complete(r):
     r.expect_run("complete MEID", ["complete", "--meid", "in.txt"], b"351458050000018\r\n")
 
 
+# The tool's line rule: a line ends at LF, a CR right before it belongs to
+# the line end, a CR on its own stays in its line. (name, content to
+# complete, completed with CR LF ends, content to check, check's report and
+# status)
+LINE_RULE = [
+    ("LF", b"35145805000001\n35145805000002\n", b"351458050000012\r\n351458050000020\r\n",
+     b"351458050000012\n351458050000020\n", b"2 lines, 0 bad, 0 too short\n", 0),
+    ("CR LF", b"35145805000001\r\n35145805000002\r\n", b"351458050000012\r\n351458050000020\r\n",
+     b"351458050000012\r\n351458050000020\r\n", b"2 lines, 0 bad, 0 too short\n", 0),
+    ("bare CR", b"1234\r5678\r\n", b"1234\r5678\r\n",
+     b"1234\r5678\r\n", b"1 lines, 0 bad, 1 too short\n", 0),
+    ("CR before CR LF", b"35145805000001\r\r\n", b"35145805000001\r2\r\n",
+     b"35145805000001\r\r\n", b"1: expected 2, found \\x0D\n1 lines, 1 bad, 0 too short\n", 1),
+    ("a mix", b"35145805000001\r\n35145805000002\n\n1234\r\n3514580500000 3\n",
+     b"351458050000012\r\n351458050000020\r\n\r\n1234\r\n351458050000038\r\n",
+     b"351458050000012\r\n351458050000020\n\n1234\r\n3514580500000 33\n",
+     b"5: expected 8, found 3\n5 lines, 1 bad, 2 too short\n", 1),
+    ("no final line end", b"35145805000001\n35145805000002", b"351458050000012\r\n351458050000020\r\n",
+     b"351458050000012\n351458050000020", b"2 lines, 0 bad, 0 too short\n", 0),
+    ("empty file", b"", b"\r\n", b"", b"1 lines, 0 bad, 1 too short\n", 0),
+    ("final LF alone", b"\n", b"\r\n", b"\n", b"1 lines, 0 bad, 1 too short\n", 0),
+    ("UTF-8 byte-order mark", b"\xef\xbb\xbf35145805000001\r\n35145805000002\r\n",
+     b"\xef\xbb\xbf351458050000012\r\n351458050000020\r\n",
+     b"\xef\xbb\xbf351458050000012\n351458050000020\n", b"2 lines, 0 bad, 0 too short\n", 0),
+]
+
+
+def group_line_rule(r):
+    for name, content, completed, _, _, _ in LINE_RULE:
+        r.put("in.txt", content)
+        r.expect_run(f"complete, {name}", ["complete", "in.txt", "-o", "out.txt"], b"")
+        r.expect(f"complete, {name}: file", r.get("out.txt"), completed)
+        lf = completed.replace(b"\r\n", b"\n")
+        r.expect_run(f"complete --eol lf, {name}", ["complete", "--eol", "lf"], lf, stdin=content)
+    for name, _, _, content, report, status in LINE_RULE:
+        r.put("in.txt", content)
+        r.expect_run(f"check, {name}", ["check", "in.txt"], report, status=status)
+
+    # generate --eol lf: the same entries, LF after each line, also where
+    # the chunks in which the file is written end between CR and LF.
+    args = ["generate", "--start", "35145805000001", "--columns", "7", "--count", "300001"]
+    _, crlf, _ = r.run(args)
+    r.expect_run("generate --eol lf", args + ["--eol=lf"], crlf.replace(b"\r\n", b"\n"))
+
+    # Texts in UTF-16 or UTF-32 are refused before anything is written:
+    # no output file is made, and an existing one is left as it was.
+    text = "35145805000001\r\n35145805000002\r\n"
+    for name, content in [("UTF-16 LE", codecs.BOM_UTF16_LE + text.encode("utf-16-le")),
+                          ("UTF-16 BE", codecs.BOM_UTF16_BE + text.encode("utf-16-be")),
+                          ("UTF-16 LE", text.encode("utf-16-le")),
+                          ("UTF-16 BE", text.encode("utf-16-be")),
+                          ("UTF-32 LE", codecs.BOM_UTF32_LE + text.encode("utf-32-le")),
+                          ("UTF-32 BE", codecs.BOM_UTF32_BE + text.encode("utf-32-be"))]:
+        what = f"{name}, {content[:4]!r}"
+        r.put("in.txt", content)
+        if os.path.exists(r.path("new.txt")):
+            os.remove(r.path("new.txt"))
+        r.put("kept.txt", b"kept\r\n")
+        for args, stdin in [(["complete", "in.txt", "-o", "new.txt"], b""), (["complete", "in.txt", "-o", "kept.txt"], b""),
+                            (["complete", "-o", "kept.txt"], "in.txt"), (["check", "in.txt"], b""),
+                            (["check", "good.txt", "in.txt"], b"")]:
+            r.put("good.txt", b"351458050000012\r\n")
+            _, err = r.expect_run(f"{what}: {args}", args, b"", status=2, stdin=stdin)
+            message = err.decode("gbk", "replace")
+            source = "standard input" if stdin else "in.txt"
+            r.expect(f"{what}: {args}: message {message!r}",
+                     message.startswith(f"corvane: {source}: ") and name in message and "ANSI or UTF-8" in message, True)
+        r.expect(f"{what}: no output file", os.path.exists(r.path("new.txt")), False)
+        r.expect(f"{what}: existing output untouched", r.get("kept.txt"), b"kept\r\n")
+    # A text that merely holds zero bytes is no UTF-16.
+    r.put("in.txt", b"\0\0\0\0\r\n35145805000001\r\n")
+    r.expect_run("zero bytes are no UTF-16", ["complete", "in.txt"], b"\r\n351458050000012\r\n")
+
+
 def group_check(r):
     r.expect_run("check a generated file", ["generate", "--start", "35145805000001", "--count", "1000", "-o", "good.txt"], b"")
     r.expect_run("check good", ["check", "good.txt"], b"1000 lines, 0 bad, 0 too short\n")
@@ -244,6 +333,72 @@ def group_check(r):
     r.expect_run("large file on standard input", ["check", "-"], report.encode(), status=1, stdin="big.txt")
 
     r.expect_run("check the empty input", ["check"], b"1 lines, 0 bad, 1 too short\n")
+
+    # A report larger than the buffer in which it is gathered (1 MiB), in full.
+    bodies = [f"{35145805000001 + i:014d}" for i in range(60000)]
+    lines, report = [], []
+    for i, body in enumerate(bodies):
+        wrong = str((int(check_char(body)) + 1 + i % 9) % 10)
+        lines.append(body + wrong)
+        report.append(f"{i + 1}: expected {check_char(body)}, found {wrong}\n")
+    r.put("all-bad.txt", "\r\n".join(lines).encode())
+    expected = "".join(report).encode() + f"{len(lines)} lines, {len(lines)} bad, 0 too short\n".encode()
+    r.expect("check: a report of more than 1 MiB", len(expected) > 1 << 20, True)
+    r.expect_run("check: every line bad", ["check", "all-bad.txt"], expected, status=1)
+
+
+def group_duplicates(r):
+    """check --duplicates: every identifier that stands more than once, with
+    the place where it stood first, across files."""
+    # IMEI: spaces, a check character that differs (the body decides), a
+    # line too short to compare, a bad check character.
+    r.put("a.txt", b"351458050000012\r\n35 1458050000012\n351458050000020\r\n1234\r\n1234\r\n351458050000013\r\n")
+    r.put("b.txt", b"351458050000038\n351458050000020\n3514580 50000012\n")
+    r.put("c.txt", b"351458050000046\r\n351458050000053\r\n")
+    expected = (b"a.txt:6: expected 2, found 3\n"
+                b"a.txt:2: duplicate of a.txt:1\n"
+                b"a.txt:6: duplicate of a.txt:1\n"
+                b"b.txt:2: duplicate of a.txt:3\n"
+                b"b.txt:3: duplicate of a.txt:1\n"
+                b"9 lines, 1 bad, 2 too short, 4 duplicates\n")
+    r.expect_run("duplicates across two files", ["check", "--duplicates", "a.txt", "b.txt"], expected, status=1)
+    r.expect_run("no duplicates", ["check", "--duplicates", "c.txt"], b"2 lines, 0 bad, 0 too short, 0 duplicates\n")
+    r.expect_run("one duplicate", ["check", "--duplicates", "c.txt", "c.txt"],
+                 b"c.txt:1: duplicate of c.txt:1\nc.txt:2: duplicate of c.txt:2\n"
+                 b"4 lines, 0 bad, 0 too short, 2 duplicates\n", status=1)
+    # MEID: letters in either case are the same identifier.
+    r.put("m1.txt", b"A00000000023299\r\naf0123450abcdec\r\n")
+    r.put("m2.txt", b"AF0123450ABCDEC\r\na0000000002329 9\r\nA000000000232A7\r\n")
+    r.expect_run("MEID duplicates in either case", ["check", "--meid", "--duplicates", "m1.txt", "m2.txt"],
+                 b"m2.txt:1: duplicate of m1.txt:2\nm2.txt:2: duplicate of m1.txt:1\n"
+                 b"5 lines, 0 bad, 0 too short, 2 duplicates\n", status=1)
+
+    # Many: 1,000,000 lines against an independent count and sort | uniq -d.
+    rng = random.Random(20261217)
+    bodies = [f"{rng.randrange(10**14):014d}" for _ in range(900000)]
+    bodies += [rng.choice(bodies) for _ in range(100000)]
+    rng.shuffle(bodies)
+    half = len(bodies) // 2
+    first, report = {}, []
+    for i, body in enumerate(bodies):
+        place = ("one.txt" if i < half else "two.txt", i + 1 if i < half else i - half + 1)
+        if body in first:
+            report.append(f"{place[0]}:{place[1]}: duplicate of {first[body][0]}:{first[body][1]}\n")
+        else:
+            first[body] = place
+    r.put("one.txt", "".join(f"{b}{check_char(b)}\n" for b in bodies[:half]).encode())
+    r.put("two.txt", "".join(f"{b}{check_char(b)}\r\n" for b in bodies[half:]).encode())
+    summary = f"{len(bodies)} lines, 0 bad, 0 too short, {len(report)} duplicates\n"
+    out, _ = r.expect_run("1,000,000 lines", ["check", "--duplicates", "one.txt", "two.txt"], None, status=1)
+    r.expect("1,000,000 lines: report", out, ("".join(report) + summary).encode())
+    r.put("bodies.txt", "".join(f"{b}\n" for b in bodies).encode())
+    uniq = subprocess.run("LC_ALL=C sort bodies.txt | uniq -d", shell=True, capture_output=True, cwd=r.work).stdout
+    lines = {"one.txt": bodies[:half], "two.txt": bodies[half:]}
+    reported = set()
+    for line in out.decode().splitlines()[:-1]:
+        name, number = line.split(":")[:2]
+        reported.add(lines[name][int(number) - 1])
+    r.expect("1,000,000 lines: the identifiers that sort | uniq -d finds", sorted(reported), uniq.decode().split())
 
 
 def group_errors(r):
@@ -281,15 +436,170 @@ def group_errors(r):
                        (["check", "missing.txt"], "missing.txt"),
                        (["generate", "--start", "1", "-o", "no-folder/x.txt"], "no-folder/x.txt"),
                        (["complete", "in.txt", "-o", "no-folder/x.txt"], "no-folder/x.txt")]:
-        _, err = r.expect_run(f"i/o error {args}", args, b"", status=1)
+        _, err = r.expect_run(f"i/o error {args}", args, b"", status=2)
         text = err.decode("gbk", "replace")
         r.expect(f"{args}: message {text!r}", text.startswith(f"corvane: {name}: ") and len(text.strip()) > len(name) + 12, True)
         r.expect(f"{args}: nothing created", os.path.exists(r.path("never.txt")), False)
     if not r.emulator and os.path.exists("/dev/full"):
         for args in (["generate", "--start", "1", "--count", "100000", "-o", "/dev/full"],
                      ["complete", "in.txt", "-o", "/dev/full"]):
-            _, err = r.expect_run(f"write error {args}", args, b"", status=1)
+            _, err = r.expect_run(f"write error {args}", args, b"", status=2)
             r.expect(f"{args}: message", err.startswith(b"corvane: /dev/full: "), True)
+
+
+class FullDisk:
+    """Where writing fails for want of room: /dev/full natively; under Wine,
+    which has no /dev/full, a small file system that a filler file has
+    filled. None when neither is there."""
+
+    def __init__(self, r, small_disk):
+        self.folder = None
+        self.path = None
+        if not r.emulator and os.path.exists("/dev/full"):
+            self.path = "/dev/full"
+        elif small_disk and os.path.exists(os.path.join(small_disk, "mounted")):
+            self.folder = small_disk
+            self.path = os.path.join(small_disk, "out.txt")
+            with open(os.path.join(small_disk, "filler"), "wb", buffering=0) as f:
+                try:
+                    while True:
+                        f.write(b"\0" * 4096)
+                except OSError:
+                    pass
+
+    def clean(self):
+        if self.folder and os.path.exists(self.path):
+            os.remove(self.path)
+
+    def close(self):
+        if self.folder:
+            self.clean()
+            os.remove(os.path.join(self.folder, "filler"))
+
+
+def group_status(r):
+    """The exit status of every command: 0 done and valid, 1 done and
+    something invalid, 2 trouble (bad argument, input or output error)."""
+    r.put("good.txt", b"351458050000012\r\n")
+    r.put("bad.txt", b"351458050000013\r\n")
+    r.put("bodies.txt", b"35145805000001\r\nnot a body\r\n")
+    os.makedirs(r.path("folder"), exist_ok=True)
+    full = FullDisk(r, r.small_disk)
+    if full.path is None:
+        print("note: no full disk here (no /dev/full, no small file system): its cases are skipped")
+    start = ["generate", "--start", "35145805000001"]
+    folder_fd = os.open(r.path("folder"), os.O_RDONLY)
+    # (command, case, arguments, standard input, status); a None stdout
+    # target means a pipe, "full" the full disk.
+    table = [
+        ("generate", "valid", start + ["--count", "3"], b"", 0),
+        ("generate", "bad argument", start + ["--count", "x"], b"", 2),
+        ("generate", "output in a missing folder", start + ["-o", "no-folder/out.txt"], b"", 2),
+        ("generate", "directory as output", start + ["-o", "folder"], b"", 2),
+        ("generate", "full disk", start + ["--count", "100000"], "full", 2),
+        ("complete", "valid", ["complete", "bodies.txt"], b"", 0),
+        ("complete", "invalid lines are completed", ["complete", "bad.txt"], b"", 0),
+        ("complete", "bad argument", ["complete", "--frob", "bodies.txt"], b"", 2),
+        ("complete", "missing input", ["complete", "missing.txt"], b"", 2),
+        ("complete", "directory as input", ["complete", "folder"], b"", 2),
+        ("complete", "full disk", ["complete", "bodies.txt"], "full", 2),
+        ("check", "valid", ["check", "good.txt"], b"", 0),
+        ("check", "invalid", ["check", "bad.txt"], b"", 1),
+        ("check", "bad argument", ["check", "--frob", "good.txt"], b"", 2),
+        ("check", "missing input", ["check", "missing.txt"], b"", 2),
+        ("check", "directory as input", ["check", "folder"], b"", 2),
+        ("check", "directory as standard input", ["check"], folder_fd, 2),
+        ("check", "full disk", ["check", "bad.txt"], "full", 2),
+        ("info", "valid", ["info", "351458050000012"], b"", 0),
+        ("info", "invalid", ["info", "351458050000013"], b"", 1),
+        ("info", "valid from standard input", ["info"], b"351458050000012\n", 0),
+        ("info", "invalid from standard input", ["info"], b"351458050000013\n", 1),
+        ("info", "bad argument", ["info", "--frob"], b"", 2),
+        ("info", "directory as standard input", ["info"], folder_fd, 2),
+        ("info", "full disk", ["info", "351458050000012"], "full", 2),
+    ]
+    for command, case, args, stdin, status in table:
+        if stdin == "full":
+            if full.path is None:
+                continue
+            code, _, err = r.run(args, stdout_to=full.path)
+            full.clean()
+        else:
+            if isinstance(stdin, int):
+                os.lseek(stdin, 0, os.SEEK_SET)
+            code, _, err = r.run(args, stdin=stdin)
+        r.expect(f"exit status: {command}, {case} {args} (stderr {err!r})", code, status)
+        if status == 2:
+            r.expect(f"{command}, {case}: a message", err.startswith(b"corvane: "), True)
+    os.close(folder_fd)
+    full.close()
+
+
+def answer_on_open_pipe(r, args, line, wanted):
+    """Starts the program on a pipe that stays open, writes one line and
+    waits, up to a generous deadline, for `wanted` on standard output."""
+    process = subprocess.Popen(r.command(args), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, cwd=r.work)
+    process.stdin.write(line)
+    process.stdin.flush()
+    out = b""
+    deadline = time.monotonic() + 60
+    while wanted not in out and time.monotonic() < deadline:
+        ready, _, _ = select.select([process.stdout], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            break
+        piece = os.read(process.stdout.fileno(), 65536)
+        if not piece:
+            break
+        out += piece
+    process.stdin.close()
+    process.stdout.close()
+    process.wait(timeout=120)
+    return out
+
+
+def group_streams(r):
+    """info and check as filters: an answer for each line as it comes, and
+    flat memory whatever the line."""
+    # One line in gives its record out while the input is still open.
+    out = answer_on_open_pipe(r, ["info", "--json"], b"351458050000012\n", b"}\n")
+    r.expect("info answers a line at once", out.startswith(b'{"input":"351458050000012","type":"IMEI","valid":true'), True)
+    out = answer_on_open_pipe(r, ["check"], b"351458050000012\r\n351458050000013\r\n", b"\n")
+    r.expect("check reports a bad line at once", out, b"2: expected 2, found 3\n")
+
+    # 100 MiB without a line end, and a line of zero bytes only, under an
+    # address-space limit of 64 MiB: the long line is reported from its
+    # start and its length, never held whole. (Natively only: Wine itself
+    # needs more room, and AddressSanitizer reserves far more.)
+    with open(r.exe, "rb") as f:
+        sanitized = b"__asan_init" in f.read()
+    if r.emulator or sanitized:
+        print("note: the address-space limit is left out under Wine and AddressSanitizer")
+        limit = None
+    else:
+        limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (64 << 20, 64 << 20))
+    size = 100 << 20
+    digits = b"1" * size
+    zeros = b"\0" * size + b"\n351458050000012\n"
+    for args, content, status, expected in [
+        (["info", "--json"], digits, 1,
+         [{"input": "1" * 64, "valid": False, "error": f"too long: {size} bytes"}]),
+        (["info", "--json"], zeros, 1,
+         [{"input": "\0" * 64, "valid": False, "error": f"too long: {size} bytes"},
+          {"input": "351458050000012", "valid": True, "error": None}]),
+        (["check"], digits, 1, f"1: too long ({size} bytes): {'1' * 64}...\n1 lines, 1 bad, 0 too short\n".encode()),
+        # The zero byte cuts the line, as completion does: what is left is too short.
+        (["check"], zeros, 0, b"2 lines, 0 bad, 1 too short\n"),
+    ]:
+        what = f"{args} on {len(content)} bytes starting {content[:1]!r}"
+        done = subprocess.run(r.command(args), input=content, capture_output=True, cwd=r.work, timeout=300,
+                              preexec_fn=limit)
+        r.expect(f"{what}: exit status (stderr {done.stderr!r})", done.returncode, status)
+        if isinstance(expected, bytes):
+            r.expect(f"{what}: report", done.stdout, expected)
+        else:
+            records = json_lines(r, what, done.stdout)
+            r.expect(f"{what}: records", [{k: x[k] for k in ("input", "valid", "error")} for x in records], expected)
 
 
 def group_stdnum(r):
@@ -386,6 +696,17 @@ def group_info(r):
              ("\u00ba\u00c535145805000001", "bad character \\xBA at position 1"))
     out, _ = r.expect_run("info odd bytes", ["info", "--json"], None, status=1, stdin=b"\x00\xff\"\\\x1b\r\n")
     r.expect("info odd bytes: input", json_lines(r, "info odd bytes", out)[0]["input"], "\x00\xff\"\\\x1b")
+    # The edges of the bytes that JSON takes as they are (20 to 7E): each
+    # record parses and gives the input back, and the output stays
+    # printable ASCII.
+    edges = {0x1F: b"\\u001F", 0x20: b" ", 0x7E: b"~", 0x7F: b"\\u007F", 0x80: b"\\u0080"}
+    lines = [b"35" + bytes([byte]) + b"145805000001" for byte in edges]
+    out, _ = r.expect_run("info edge bytes", ["info", "--json"], None, status=1, stdin=b"\n".join(lines) + b"\n")
+    records = json_lines(r, "info edge bytes", out)
+    r.expect("info edge bytes: inputs given back", [x["input"].encode("latin-1") for x in records], lines)
+    r.expect("info edge bytes: printable ASCII", all(0x20 <= c < 0x7F for c in out.replace(b"\n", b"")), True)
+    for line, (byte, escaped) in zip(out.split(b"\n"), edges.items()):
+        r.expect(f"info edge byte {byte:02X}: written as {escaped!r}", line.startswith(b'{"input":"35' + escaped + b"1458"), True)
 
     # Many lines: read in blocks, reported in order.
     bodies = [f"{35145805000001 + 7 * i:014d}" for i in range(200000)]
@@ -515,7 +836,9 @@ def main():
     parser.add_argument("--emulator", default="")
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("group", choices=["generate", "complete", "check", "errors", "stdnum", "info", "info_oracle"])
+    parser.add_argument("--small-disk", default="", help="a small file system for the full-disk cases under Wine")
+    parser.add_argument("group", choices=["generate", "complete", "line_rule", "check", "duplicates", "errors", "status",
+                                                "streams", "stdnum", "info", "info_oracle"])
     options = parser.parse_args()
     runner = Runner(options)
     globals()["group_" + options.group](runner)

@@ -8,6 +8,7 @@
 
 #include "completion.h"
 #include "file_io.h"
+#include "line_ends.h"
 #include "line_check.h"
 #include "line_split.h"
 #include "ordered_pipeline.h"
@@ -19,7 +20,8 @@ namespace {
 
 // The completion of `content` done piece by piece, read through a source
 // that gives at most `block` bytes a call, as a pipe may.
-std::string Piecewise(std::string_view content, SerialMode mode, std::size_t budget, std::size_t block) {
+std::string Piecewise(std::string_view content, SerialMode mode, LineEnd end, std::size_t budget,
+                      std::size_t block) {
   std::size_t position = 0;
   PieceReader reader([&](char* data, std::size_t size) {
     const std::size_t n = std::min({size, block, content.size() - position});
@@ -32,9 +34,9 @@ std::string Piecewise(std::string_view content, SerialMode mode, std::size_t bud
   while (reader.Next(piece, budget)) {
     // Every piece but the last ends a line.
     if (reader.bytes_done() != content.size()) {
-      EXPECT_TRUE(piece.ends_with("\r\n")) << piece;
+      EXPECT_TRUE(piece.ends_with("\n")) << piece;
     }
-    AppendCompletedFile(piece, mode, out);
+    AppendCompletedLines(piece, mode, end, out);
   }
   EXPECT_EQ(reader.bytes_done(), content.size());
   return out;
@@ -52,15 +54,19 @@ TEST(PieceReader, PiecesJoinToTheWholeCompletion) {
       "3514580500000\r\r\n1\n\r\n35145805000002\r\n",
       std::string_view("35145805\0 000001\r\n 3 5 1 4 5 8 0 5 0 0 0 0 0 1 \r\n", 47),
       "3514580500\xA1\xA1""0001\r\n\xA1\r\n\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF\r\n",
+      "35145805000001\n35145805000002\n",
+      "\n\n35145805000001\r\r\n\r35145805000002\n\r\n3514580500000 3",
   };
   for (const std::string_view content : contents) {
     for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
-      std::string whole;
-      AppendCompletedFile(content, mode, whole);
-      for (const std::size_t budget : {1, 2, 3, 5, 16, 17, 18, 1 << 20}) {
-        for (const std::size_t block : {1, 2, 15, 1 << 20}) {
-          EXPECT_EQ(Piecewise(content, mode, budget, block), whole)
-              << "budget " << budget << " block " << block << " content " << content;
+      for (const LineEnd end : {LineEnd::CrLf, LineEnd::Lf}) {
+        std::string whole;
+        AppendCompletedLines(content, mode, end, whole);
+        for (const std::size_t budget : {1, 2, 3, 5, 16, 17, 18, 1 << 20}) {
+          for (const std::size_t block : {1, 2, 15, 1 << 20}) {
+            EXPECT_EQ(Piecewise(content, mode, end, budget, block), whole)
+                << "budget " << budget << " block " << block << " content " << content;
+          }
         }
       }
     }
@@ -117,7 +123,7 @@ std::string Checked(std::string_view content, SerialMode mode, CheckTotals& tota
   std::string report;
   LineSplitter lines(content);
   std::string_view line;
-  while (lines.Next(line)) CheckLine(line, mode, totals.lines + 1, totals, report);
+  while (lines.Next(line)) CheckLine(line, mode, "", totals.lines + 1, totals, report);
   return report + Summary(totals);
 }
 

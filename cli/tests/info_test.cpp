@@ -13,7 +13,10 @@
 namespace corvane::cli {
 namespace {
 
-std::vector<std::string> Lines(std::string_view content, std::size_t block, std::size_t most_per_read) {
+// The lines of `content`, each with its full length after a "/" when it was
+// cut short at `longest` bytes.
+std::vector<std::string> Lines(std::string_view content, std::size_t block, std::size_t most_per_read,
+                               std::size_t longest = kLongestLine) {
   std::size_t position = 0;
   LineReader reader(
       [&](char* data, std::size_t size) {
@@ -22,10 +25,17 @@ std::vector<std::string> Lines(std::string_view content, std::size_t block, std:
         position += n;
         return n;
       },
-      block);
+      block, longest);
   std::vector<std::string> lines;
   std::string_view line;
-  while (reader.Next(line)) lines.emplace_back(line);
+  while (reader.Next(line)) {
+    EXPECT_LE(line.size(), longest);
+    lines.emplace_back(line);
+    if (reader.length() != line.size()) {
+      lines.back() += '/';
+      lines.back() += std::to_string(reader.length());
+    }
+  }
   EXPECT_EQ(reader.bytes_done(), content.size()) << content;
   return lines;
 }
@@ -44,7 +54,7 @@ TEST(LineReader, SplitsAtLfAndCrLfAtAnyBlockSize) {
       {"a\n", {"a"}},
       {"a\r\nbb\nccc", {"a", "bb", "ccc"}},
       {"a\n\nb\r\n\r\n", {"a", "", "b", ""}},
-      {"a\r\r\nb\rc\r", {"a\r", "b\rc"}},  // only the CR right before the line end belongs to it
+      {"a\r\r\nb\rc\r", {"a\r", "b\rc\r"}},  // only the CR right before an LF belongs to the line end
       {std::string_view("a\0b\n\0", 5), {std::string("a\0b", 3), std::string(1, '\0')}},
       {"35145805000001234567890\r\nAF0123450ABCDE", {"35145805000001234567890", "AF0123450ABCDE"}},
   };
@@ -52,6 +62,31 @@ TEST(LineReader, SplitsAtLfAndCrLfAtAnyBlockSize) {
     for (const std::size_t block : {1, 2, 3, 7, 64}) {
       for (const std::size_t most : {1, 2, 1000}) {
         EXPECT_EQ(Lines(c.content, block, most), c.lines) << "'" << c.content << "' block " << block;
+      }
+    }
+  }
+}
+
+// A line longer than the reader holds is given cut short with its full
+// length, wherever the blocks end, and the lines behind it are unharmed.
+TEST(LineReader, CutsALongLineShortAndCountsItsLength) {
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string_view content;
+    V lines;
+  };
+  const Case cases[] = {
+      {"abcd\nabcde\r\nab", {"abcd", "abcd/5", "ab"}},
+      {"abcd\r\nabcd\r\r\n", {"abcd", "abcd/5"}},  // the CR before the LF is no part of the line
+      {"abcdefghij", {"abcd/10"}},
+      {"abcdefghij\r", {"abcd/11"}},  // a CR at the very end is no line end
+      {"abcdefghij\n\nxy\n", {"abcd/10", "", "xy"}},
+      {"abcdefghijklmnopqrstuvwxyz\r\nabcdefghijklmnopqrstuvwxyz", {"abcd/26", "abcd/26"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t block : {1, 2, 3, 7, 64}) {
+      for (const std::size_t most : {1, 2, 5, 1000}) {
+        EXPECT_EQ(Lines(c.content, block, most, 4), c.lines) << "'" << c.content << "' block " << block << " most " << most;
       }
     }
   }
