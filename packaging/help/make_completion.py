@@ -49,7 +49,7 @@ _corvane()
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif [[ -n $files ]]; then
         compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -f -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     fi
 }} &&
     complete -F _corvane corvane
@@ -73,7 +73,7 @@ def value_cases(command):
         if option.choices():
             action = f"COMPREPLY=($(compgen -W {shlex.quote(' '.join(option.choices()))} -- \"$cur\"))"
         elif option.takes_file():
-            action = 'compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur"))'
+            action = 'compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -f -- "$cur")'
         else:
             action = ":"
         cases.append(f"                {pattern}) {action}; return ;;")
