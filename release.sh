@@ -68,6 +68,9 @@ fi
 
 bash .ci/setup
 
+# The files that cpack writes (the .deb's members among them) take their
+# modes from the umask: the one dpkg-buildpackage uses.
+umask 022
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 fi
