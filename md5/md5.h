@@ -1,4 +1,4 @@
-/* MD5 message digest (RFC 1321) exported by md5.dll / libmd5.so.
+/* MD5 message digest (RFC 1321) exported by md5.dll / libcorvane-md5.so.
  *
  *     MD5_CTX ctx;
  *     unsigned char digest[16];

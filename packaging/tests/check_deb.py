@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
-"""Checks the Debian package with dpkg-deb, without installing it.
+"""Checks the Debian packages with dpkg-deb, without installing them.
 
-    check_deb.py VERSION DEB
+    check_deb.py VERSION PACKAGE_DIR
 
-- its control fields: package corvane, VERSION, amd64;
-- its exact list of files: the tool, libmd5.so with its soname link and the
-  development link, and the header;
-- its dependencies: every shared library that a binary of the package needs
-  (objdump's NEEDED entries) is provided by a package that Depends names,
-  as dpkg -S finds it on this system; libmd5 is the package's own.
+- the three packages, each with its control fields (name, VERSION, amd64,
+  section) and its exact list of files, modes and links:
+  corvane (the tool, its manual page and bash completion),
+  libcorvane-md5-1 (the library and its soname link) and
+  libcorvane-md5-dev (the header and the link libcorvane-md5.so);
+- each with its copyright file and changelog;
+- the library's soname libcorvane-md5.so.1, its shlibs file and ldconfig
+  trigger, and no maintainer script;
+- the dependencies: every shared library that a binary of the packages needs
+  (objdump's NEEDED entries) is provided by a package that Depends names, as
+  dpkg -S finds it on this system; the -dev package depends on exactly this
+  version of the library package.
 """
+import gzip
 import os
 import re
 import subprocess
@@ -17,59 +24,108 @@ import sys
 import tempfile
 
 LIBDIR = "usr/lib/x86_64-linux-gnu"
+LIB_PACKAGE = "libcorvane-md5-1"
 
 
 def run(*args):
     return subprocess.run(args, check=True, capture_output=True, text=True).stdout
 
 
-def main(version, deb):
-    failures = []
+def doc_files(package):
+    return {f"usr/share/doc/{package}/copyright": ("-rw-r--r--", None),
+            f"usr/share/doc/{package}/changelog.gz": ("-rw-r--r--", None)}
 
-    def expect(what, ok, detail=""):
-        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail and not ok else ''}")
-        if not ok:
-            failures.append(what)
 
-    print(run("dpkg-deb", "--info", deb))
-    fields = {f: run("dpkg-deb", "--field", deb, f).strip() for f in ("Package", "Version", "Architecture", "Depends")}
-    expect("Package: corvane", fields["Package"] == "corvane", fields["Package"])
-    expect(f"Version: {version}", fields["Version"] == version, fields["Version"])
-    expect("Architecture: amd64", fields["Architecture"] == "amd64", fields["Architecture"])
-    expect(f"file name corvane_{version}_amd64.deb", os.path.basename(deb) == f"corvane_{version}_amd64.deb")
+def expected_packages(version):
+    major = version.split(".")[0]
+    return {
+        "corvane": ("utils", {
+            "usr/bin/corvane": ("-rwxr-xr-x", None),
+            "usr/share/man/man1/corvane.1.gz": ("-rw-r--r--", None),
+            "usr/share/bash-completion/completions/corvane": ("-rw-r--r--", None),
+            **doc_files("corvane")}),
+        LIB_PACKAGE: ("libs", {
+            f"{LIBDIR}/libcorvane-md5.so.{version}": ("-rw-r--r--", None),
+            f"{LIBDIR}/libcorvane-md5.so.{major}": ("lrwxrwxrwx", f"libcorvane-md5.so.{version}"),
+            **doc_files(LIB_PACKAGE)}),
+        "libcorvane-md5-dev": ("libdevel", {
+            "usr/include/corvane/md5.h": ("-rw-r--r--", None),
+            f"{LIBDIR}/libcorvane-md5.so": ("lrwxrwxrwx", f"libcorvane-md5.so.{major}"),
+            **doc_files("libcorvane-md5-dev")}),
+    }
 
-    contents = run("dpkg-deb", "--contents", deb)
-    print(contents)
+
+def files_of(deb):
     entries = {}
-    for line in contents.splitlines():
+    for line in run("dpkg-deb", "--contents", deb).splitlines():
         perms, name = line.split()[0], line.split(None, 5)[5]
         if perms.startswith("d"):
             continue
         name = name.removeprefix("./")
         entries[name.split(" -> ")[0]] = (perms, name.split(" -> ")[1] if " -> " in name else None)
-    expected = {
-        "usr/bin/corvane": ("-rwxr-xr-x", None),
-        "usr/include/corvane/md5.h": ("-rw-r--r--", None),
-        f"{LIBDIR}/libmd5.so.{version}": ("-rw-r--r--", None),
-        f"{LIBDIR}/libmd5.so.{version.split('.')[0]}": ("lrwxrwxrwx", f"libmd5.so.{version}"),
-        f"{LIBDIR}/libmd5.so": ("lrwxrwxrwx", f"libmd5.so.{version.split('.')[0]}"),
-    }
-    expect("the package's files, modes and links", entries == expected, f"{entries}")
+    return entries
 
-    depends = {re.sub(r"\s*\(.*\)", "", d.strip()) for d in fields["Depends"].split(",") if d.strip()}
-    with tempfile.TemporaryDirectory() as root:
-        run("dpkg-deb", "--extract", deb, root)
-        soname = run("objdump", "-p", f"{root}/{LIBDIR}/libmd5.so.{version}")
-        expect("libmd5's soname is libmd5.so.1", re.search(r"SONAME\s+libmd5\.so\.1\b", soname) is not None)
-        for binary in ("usr/bin/corvane", f"{LIBDIR}/libmd5.so.{version}"):
-            needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", f"{root}/{binary}"))
-            for library in needed:
-                if library.startswith("libmd5.so"):
+
+def main(version, folder):
+    failures = []
+
+    def expect(what, ok, detail=""):
+        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + str(detail) if detail and not ok else ''}")
+        if not ok:
+            failures.append(what)
+
+    expected = expected_packages(version)
+    debs = sorted(f for f in os.listdir(folder) if f.endswith(".deb"))
+    expect("the packages' file names", debs == sorted(f"{p}_{version}_amd64.deb" for p in expected), debs)
+
+    for package, (section, files) in expected.items():
+        deb = os.path.join(folder, f"{package}_{version}_amd64.deb")
+        if not os.path.exists(deb):
+            continue
+        print(run("dpkg-deb", "--info", deb))
+        fields = {f: run("dpkg-deb", "--field", deb, f).strip()
+                  for f in ("Package", "Version", "Architecture", "Section", "Depends")}
+        want = {"Package": package, "Version": version, "Architecture": "amd64", "Section": section}
+        for name, value in want.items():
+            expect(f"{package}: {name}: {value}", fields[name] == value, fields[name])
+        expect(f"{package}: its files, modes and links", files_of(deb) == files, files_of(deb))
+
+        with tempfile.TemporaryDirectory() as root:
+            run("dpkg-deb", "--raw-extract", deb, root)
+            control = sorted(os.listdir(f"{root}/DEBIAN"))
+            scripts = {"preinst", "postinst", "prerm", "postrm"} & set(control)
+            expect(f"{package}: no maintainer scripts", not scripts, scripts)
+            changelog = gzip.open(f"{root}/usr/share/doc/{package}/changelog.gz", "rt").read()
+            expect(f"{package}: the changelog names corvane {version}",
+                   changelog.startswith(f"corvane ({version}) "), changelog)
+            copyright_text = open(f"{root}/usr/share/doc/{package}/copyright").read()
+            expect(f"{package}: a machine-readable copyright file", copyright_text.startswith(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"))
+
+            if package == LIB_PACKAGE:
+                soname = run("objdump", "-p", f"{root}/{LIBDIR}/libcorvane-md5.so.{version}")
+                expect("the library's soname is libcorvane-md5.so.1",
+                       re.search(r"SONAME\s+libcorvane-md5\.so\.1\b", soname) is not None)
+                shlibs = open(f"{root}/DEBIAN/shlibs").read().split()
+                expect("shlibs: libcorvane-md5 1 from libcorvane-md5-1",
+                       shlibs[:3] == ["libcorvane-md5", "1", LIB_PACKAGE], shlibs)
+                triggers = open(f"{root}/DEBIAN/triggers").read().split()
+                expect("the ldconfig trigger", triggers == ["activate-noawait", "ldconfig"], triggers)
+            if package == "libcorvane-md5-dev":
+                expect(f"-dev depends on {LIB_PACKAGE} (= {version})",
+                       fields["Depends"] == f"{LIB_PACKAGE} (= {version})", fields["Depends"])
+
+            depends = {re.sub(r"\s*\(.*\)", "", d.strip()) for d in fields["Depends"].split(",") if d.strip()}
+            for binary, (perms, target) in files.items():
+                if target or not (binary.startswith("usr/bin/") or ".so." in binary):
                     continue
-                owners = run("sh", "-c", f"dpkg -S '*/{library}' | grep -v '^diversion' | cut -d: -f1 | sort -u")
-                owners = {o.strip() for o in owners.split() if o.strip()}
-                expect(f"{binary} needs {library}, from {sorted(owners)}: named in Depends",
-                       bool(owners & depends), fields["Depends"])
+                needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", f"{root}/{binary}"))
+                expect(f"{binary} needs shared libraries", bool(needed))
+                for library in needed:
+                    owners = run("sh", "-c", f"dpkg -S '*/{library}' | grep -v '^diversion' | cut -d: -f1 | sort -u")
+                    owners = {o.strip() for o in owners.split() if o.strip()}
+                    expect(f"{binary} needs {library}, from {sorted(owners)}: named in Depends",
+                           bool(owners & depends), fields["Depends"])
     return 1 if failures else 0
 
 
