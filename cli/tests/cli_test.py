@@ -292,6 +292,11 @@ def group_errors(r):
             r.expect(f"{args}: message", err.startswith(b"corvane: /dev/full: "), True)
 
 
+def link_target(path):
+    """What the symbolic link `path` points to; None when it is no link."""
+    return os.readlink(path) if os.path.islink(path) else None
+
+
 def group_files(r):
     """What corvane does to the files it reads and writes: a read error is an
     error, outputs keep their permission bits, symbolic links stay links,
@@ -338,11 +343,11 @@ def group_files(r):
                 os.symlink("in.txt", r.path("link"))
             stdin = "link" if len(args) == 3 else b""
             r.expect_run(f"{args} through a link", args, b"", stdin=stdin)
-            r.expect(f"{args}: the file completed, the link a link", (r.get("in.txt"), os.readlink(r.path("link"))),
+            r.expect(f"{args}: the file completed, the link a link", (r.get("in.txt"), link_target(r.path("link"))),
                      (completed, "in.txt"))
         r.expect_run("generate through a link", ["generate", "--start", "35145805000001", "-o", "link"], b"")
         r.expect("generate through a link: the file written, the link a link",
-                 (r.get("in.txt"), os.readlink(r.path("link"))), (completed, "in.txt"))
+                 (r.get("in.txt"), link_target(r.path("link"))), (completed, "in.txt"))
 
     leftovers = sorted(n for n in os.listdir(r.work) if n not in ("folder", "keep.txt", "bits.txt", "in.txt", "link"))
     r.expect("no temporary file left behind", leftovers, [])
