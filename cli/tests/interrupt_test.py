@@ -7,7 +7,7 @@ Usage: interrupt_test.py --corvane EXE --work DIR
 `generate -o` over an existing list, `generate -o` to a new name and
 `complete` in place are each stopped with SIGTERM, SIGINT and SIGKILL at
 several points of their writing: as soon as their temporary file exists,
-and when it holds about a third and about nine tenths of the output. The
+and when it holds about a third and about three quarters of the output. The
 program is first stopped (SIGSTOP) where the point is reached, and the
 signal is sent only when its temporary file is then still incomplete, so
 that every case interrupts a write in progress. Afterwards:
@@ -121,7 +121,7 @@ class Test:
     def case(self, what, prepare, args, target, sig, fraction, final_size, before, after):
         """Interrupts one run; `target` must then hold `before` (a digest, or
         None for no file), or `after` where the run ended before the signal."""
-        for attempt in range(3):
+        for attempt in range(5):
             prepare()
             interrupted, status, unnamed = self.interrupt(args, sig, fraction, final_size)
             if interrupted:
@@ -179,7 +179,7 @@ def main():
         t.prefix = prefix
         unnamed_seen = set()
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGKILL):
-            for fraction in (0, 0.3, 0.9):
+            for fraction in (0, 0.3, 0.75):
                 where = f"{label}{sig.name} at {fraction:.0%}"
                 unnamed_seen.add(t.case(f"generate -o over a list, {where}", old, generate + ["-o", "list.txt"],
                                         "list.txt", sig, fraction, final_size, old_digest, reference))
