@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "file_identity.h"
 #include "io_error.h"
+#include "staged_file.h"
 
 namespace corvane::cli {
 
@@ -81,31 +83,38 @@ ByteBuffer ReadAll(InputFile& input);
 // The target of standard output.
 FileTarget StandardOutputTarget();
 
-// An output file. Create() opens the path in create-or-truncate mode (or
-// standard output for "-"). Replace() leaves the existing file alone until
-// Commit(): the bytes go to a temporary file in the same folder, which
-// Commit() renames over the path, so a failed write never loses the old
-// content. Destroying an uncommitted replacement removes the temporary file.
+// An output: standard output for "-", or a file that appears under its
+// name only when Commit() puts it in place (staged_file.h), so that a run
+// that fails or is interrupted leaves the path as it was. A device or FIFO
+// is written directly. Create() also writes directly into an existing file
+// whose folder lets no new file be made; Replace(), for a path that may be
+// the input itself, never does. Destroying an uncommitted output removes
+// its new file.
 class OutputFile {
  public:
   static OutputFile Create(std::string_view path);
   static OutputFile Replace(std::string_view path);
 
-  OutputFile(OutputFile&& other) noexcept;
+  OutputFile(OutputFile&& other) noexcept = default;
   OutputFile& operator=(OutputFile&&) = delete;
-  ~OutputFile();
+  ~OutputFile() = default;
 
   void Write(std::string_view bytes);
   void Commit();
 
  private:
-  OutputFile(std::string name, int descriptor, std::string temporary = {}, std::string target = {});
+  static OutputFile Open(std::string_view path, StagedFile::Fallback fallback);
+  explicit OutputFile(std::string name) : name_(std::move(name)) {}
 
   std::string name_;       // the path as given, for messages
-  int descriptor_ = -1;    // -1 once closed
-  std::string temporary_;  // the file that Commit() renames, or empty
-  std::string target_;     // what Commit() renames it to
+  StagedFile file_;        // unused for standard output
   bool standard_ = false;  // standard output: never closed
 };
+
+// Writes all of `bytes` to standard output; throws IoError.
+void WriteStandardOutput(std::string_view bytes);
+
+// The system's text for an error of staged_file.h.
+std::string ReasonOf(SystemError error);
 
 }  // namespace corvane::cli

@@ -51,18 +51,36 @@ std::string DisplayName(std::string_view path, bool output) {
   return std::string(path);
 }
 
-OutputFile::OutputFile(std::string name, int descriptor, std::string temporary, std::string target)
-    : name_(std::move(name)),
-      descriptor_(descriptor),
-      temporary_(std::move(temporary)),
-      target_(std::move(target)),
-      standard_(name_ == "standard output") {}
+OutputFile OutputFile::Create(std::string_view path) {
+  if (path == "-") {
+    OutputFile output(DisplayName(path, true));
+    output.standard_ = true;
+    return output;
+  }
+  return Open(path, StagedFile::Fallback::WriteInPlace);
+}
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : name_(std::move(other.name_)),
-      descriptor_(std::exchange(other.descriptor_, -1)),
-      temporary_(std::exchange(other.temporary_, {})),
-      target_(std::move(other.target_)),
-      standard_(other.standard_) {}
+OutputFile OutputFile::Replace(std::string_view path) { return Open(path, StagedFile::Fallback::None); }
+
+OutputFile OutputFile::Open(std::string_view path, StagedFile::Fallback fallback) {
+  OutputFile output{std::string(path)};
+  if (const SystemError error = output.file_.Open(path, fallback); error != 0) {
+    if (output.file_.failed_beside()) {
+      throw IoError(output.name_, "cannot create a temporary file beside it: " + ReasonOf(error));
+    }
+    throw IoError(output.name_, ReasonOf(error));
+  }
+  return output;
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  if (standard_) return WriteStandardOutput(bytes);
+  if (const SystemError error = file_.Write(bytes); error != 0) throw IoError(name_, ReasonOf(error));
+}
+
+void OutputFile::Commit() {
+  if (standard_) return;
+  if (const SystemError error = file_.Commit(); error != 0) throw IoError(name_, ReasonOf(error));
+}
 
 }  // namespace corvane::cli

@@ -34,14 +34,6 @@ std::string SystemReason(DWORD error) {
   return reason;
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\:");
-  if (slash == std::string::npos) return ".";
-  if (path[slash] == ':') return path.substr(0, slash + 1) + ".";
-  if (slash == 0) return path.substr(0, 1);
-  return path.substr(0, slash);
-}
-
 }  // namespace
 
 void PrepareStandardStreams() {
@@ -85,63 +77,16 @@ std::size_t InputFile::Read(char* data, std::size_t size) {
 
 FileTarget StandardOutputTarget() { return TargetOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(1))); }
 
-OutputFile OutputFile::Create(std::string_view path) {
-  if (path == "-") return OutputFile(DisplayName(path, true), 1);
-  const std::string name(path);
-  // _open shares the file for reading and writing, so other programs are
-  // not locked out while it is written.
-  const int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) Fail(name, errno);
-  return OutputFile(name, fd);
-}
-
-OutputFile OutputFile::Replace(std::string_view path) {
-  const std::string name(path);
-  // The replacement must fail wherever writing the file itself would fail
-  // (a read-only file, say), so the file is first opened for writing.
-  const int probe = _open(name.c_str(), _O_WRONLY | _O_BINARY);
-  if (probe < 0) Fail(name, errno);
-  _close(probe);
-
-  char temporary[MAX_PATH + 1] = {};
-  if (GetTempFileNameA(FolderOf(name).c_str(), "cvn", 0, temporary) == 0) {
-    throw IoError(name, "cannot create a temporary file beside it: " + SystemReason(GetLastError()));
-  }
-  const int fd = _open(temporary, _O_WRONLY | _O_TRUNC | _O_BINARY);
-  if (fd < 0) {
-    const int error = errno;
-    DeleteFileA(temporary);
-    Fail(name, error);
-  }
-  return OutputFile(name, fd, temporary, name);
-}
-
-OutputFile::~OutputFile() {
-  if (descriptor_ >= 0 && !standard_) _close(descriptor_);
-  if (!temporary_.empty()) DeleteFileA(temporary_.c_str());
-}
-
-void OutputFile::Write(std::string_view bytes) {
+void WriteStandardOutput(std::string_view bytes) {
   while (!bytes.empty()) {
     const unsigned piece = bytes.size() < kPiece ? static_cast<unsigned>(bytes.size()) : kPiece;
-    const int n = _write(descriptor_, bytes.data(), piece);
-    if (n < 0) Fail(name_, errno);
-    if (n == 0) Fail(name_, ENOSPC);
+    const int n = _write(1, bytes.data(), piece);
+    if (n < 0) Fail(DisplayName("-", true), errno);
+    if (n == 0) Fail(DisplayName("-", true), ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
-void OutputFile::Commit() {
-  if (standard_ || descriptor_ < 0) return;
-  if (!temporary_.empty() && _commit(descriptor_) != 0) Fail(name_, errno);
-  const int fd = std::exchange(descriptor_, -1);
-  if (_close(fd) != 0) Fail(name_, errno);
-  if (!temporary_.empty()) {
-    if (!MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw IoError(name_, SystemReason(GetLastError()));
-    }
-    temporary_.clear();
-  }
-}
+std::string ReasonOf(SystemError error) { return SystemReason(error); }
 
 }  // namespace corvane::cli

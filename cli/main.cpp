@@ -10,6 +10,7 @@
 #include "file_io.h"
 #include "help_text.h"
 #include "progress.h"
+#include "temporary_files.h"
 
 #ifdef _WIN32
 // Arguments are taken as given: no wildcard expansion by the C run-time.
@@ -63,6 +64,8 @@ int Run(const std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
   using namespace corvane::cli;
+  // An interrupted run leaves no temporary file behind.
+  corvane::RemoveTemporaryFilesOnInterrupt();
   PrepareStandardStreams();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {

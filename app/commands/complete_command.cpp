@@ -11,6 +11,7 @@
 #include "input_file.h"
 #include "messages.h"
 #include "output_file.h"
+#include "staged_file.h"
 #include "wait_cursor.h"
 #include "window_values.h"
 
@@ -26,6 +27,45 @@ bool WriteAll(OutputFile& file, std::string_view bytes) {
     bytes.remove_prefix(n);
   }
   return true;
+}
+
+struct WriteOutcome {
+  DWORD error = ERROR_SUCCESS;
+  FileFailure failure = FileFailure::WriteOutput;
+};
+
+// Writes `completed` over the input file itself. The bytes go to a new file
+// beside it, which takes the input's place only once every byte is written
+// and flushed: a failed write, a crash or a killed process leaves the input
+// as it was, and the new file is removed (marked for deletion on close, so
+// even a killed process leaves none). A folder that lets no new file be
+// made (the right to write this one file alone) gets the bytes written
+// straight into the file instead, and its `original` bytes are put back if
+// a write fails.
+WriteOutcome WriteInPlace(const std::string& path, std::string_view completed, std::string_view original) {
+  StagedFile file;
+  if (const DWORD error = file.Open(path, StagedFile::Fallback::WriteInPlace); error != ERROR_SUCCESS) {
+    return {error, FileFailure::OpenOutput};
+  }
+  const DWORD written = file.Write(completed);
+  if (written != ERROR_SUCCESS && file.direct()) {
+    const bool restored = file.Rewrite(original) == ERROR_SUCCESS;
+    file.Commit();
+    return {written, restored ? FileFailure::WriteOutputRestored : FileFailure::WriteOutput};
+  }
+  // Staged, the input file has not been touched: its bytes are all there.
+  if (written != ERROR_SUCCESS) return {written, FileFailure::WriteOutputRestored};
+  const DWORD committed = file.Commit();
+  return {committed, file.direct() ? FileFailure::WriteOutput : FileFailure::WriteOutputRestored};
+}
+
+// Writes `completed` to another file, created or emptied first.
+WriteOutcome WriteOther(const std::string& path, std::string_view completed) {
+  OutputFile file;
+  if (!file.Open(path)) return {file.error(), FileFailure::OpenOutput};
+  DWORD failure = WriteAll(file, completed) ? ERROR_SUCCESS : file.error();
+  if (!file.Close() && failure == ERROR_SUCCESS) failure = file.error();
+  return {failure, FileFailure::WriteOutput};
 }
 
 }  // namespace
@@ -60,29 +100,17 @@ void CompleteCommand(HWND window) {
     ShowFileWarning(window, FileFailure::CompleteOutOfMemory, input, ERROR_NOT_ENOUGH_MEMORY);
     return;
   }
-  // Over the input file itself, its bytes are kept until the new ones are
-  // written: if a write fails (a full disk), they are put back rather than
-  // leaving the user's only copy cut short. The file system tells whether
-  // the output is the input under another name (a short name, another
-  // spelling of its folder, a hard link); the spelling decides only where
-  // it cannot tell.
+  // The file system tells whether the output is the input under another
+  // name (a short name, another spelling of its folder, a hard link); the
+  // spelling decides only where it cannot tell.
   const bool in_place =
       IsSameFile(TargetOf(input), TargetOf(output)) || lstrcmpiA(input.c_str(), output.c_str()) == 0;
   if (!in_place) content = std::string();
 
-  OutputFile file;
-  if (!file.Open(output)) {
-    busy.Restore();
-    ShowFileWarning(window, FileFailure::OpenOutput, output, file.error());
-    return;
-  }
-  DWORD failure = WriteAll(file, completed) ? ERROR_SUCCESS : file.error();
-  FileFailure kind = FileFailure::WriteOutput;
-  if (failure != ERROR_SUCCESS && in_place && file.Rewrite(content)) kind = FileFailure::WriteOutputRestored;
-  if (!file.Close() && failure == ERROR_SUCCESS) failure = file.error();
+  const WriteOutcome outcome = in_place ? WriteInPlace(output, completed, content) : WriteOther(output, completed);
   busy.Restore();
-  if (failure != ERROR_SUCCESS) {
-    ShowFileWarning(window, kind, output, failure);
+  if (outcome.error != ERROR_SUCCESS) {
+    ShowFileWarning(window, outcome.failure, output, outcome.error);
     return;
   }
   ShowInformation(window, "处理完毕！", "Marrowby");

@@ -4,7 +4,7 @@
 Usage: cli_test.py --corvane EXE [--emulator WRAPPER] --fixtures DIR --work DIR GROUP
 
 GROUP is one of generate, complete, line_rule, check, duplicates, errors,
-status, streams, stdnum, info, info_oracle. Under a Windows
+files, status, streams, stdnum, info, info_oracle. Under a Windows
 build the executable runs through WRAPPER (Wine); arguments are then passed
 as UTF-8, which Wine turns into the ANSI code page (GBK) that the program
 sees, while natively they are passed as GBK bytes directly.
@@ -602,6 +602,67 @@ def group_streams(r):
             r.expect(f"{what}: records", [{k: x[k] for k in ("input", "valid", "error")} for x in records], expected)
 
 
+def link_target(path):
+    """What the symbolic link `path` points to; None when it is no link."""
+    return os.readlink(path) if os.path.islink(path) else None
+
+
+def group_files(r):
+    """What corvane does to the files it reads and writes: a read error is an
+    error, outputs keep their permission bits, symbolic links stay links,
+    and no temporary file is left."""
+    body, completed = b"35145805000001\r\n", b"351458050000012\r\n"
+
+    # A folder as the input is a read error, never an empty input, and an
+    # existing output keeps its bytes.
+    os.makedirs(r.path("folder"))
+    r.put("keep.txt", b"precious\r\n")
+    for args in (["complete", "folder"], ["complete", "folder", "-o", "keep.txt"], ["check", "folder"],
+                 ["check", "--meid", "folder"]):
+        status, out, err = r.run(args)
+        r.expect(f"{args}: an error, named", (status != 0, out, err.decode("gbk", "replace").startswith("corvane: folder: ")),
+                 (True, b"", True))
+        r.expect(f"{args}: output untouched", r.get("keep.txt"), b"precious\r\n")
+
+    if not r.emulator:
+        # Permission bits: a file completed in place or written over keeps
+        # its own; a new file gets 0666 less the umask.
+        for mode, mask, args in [(0o640, 0o022, ["complete", "bits.txt", "-o", "bits.txt"]),
+                                 (0o604, 0o077, ["complete", "bits.txt", "-o", "bits.txt"]),
+                                 (0o600, 0o022, ["generate", "--start", "1", "-o", "bits.txt"]),
+                                 (0o664, 0o077, ["complete", "keep.txt", "-o", "bits.txt"]),
+                                 (None, 0o027, ["generate", "--start", "1", "-o", "bits.txt"]),
+                                 (None, 0o022, ["complete", "keep.txt", "-o", "bits.txt"])]:
+            if os.path.exists(r.path("bits.txt")):
+                os.remove(r.path("bits.txt"))
+            if mode is not None:
+                r.put("bits.txt", body)
+                os.chmod(r.path("bits.txt"), mode)
+            done = subprocess.run([r.exe] + args, cwd=r.work, capture_output=True, timeout=120,
+                                  preexec_fn=lambda: os.umask(mask))
+            want = mode if mode is not None else 0o666 & ~mask
+            r.expect(f"{args} on mode {mode and oct(mode)}, umask {oct(mask)}: status, mode",
+                     (done.returncode, oct(os.stat(r.path("bits.txt")).st_mode & 0o7777)), (0, oct(want)))
+
+        # Symbolic links stay links; the file they point to is completed or
+        # written, whichever name the input and the output are given by.
+        for args in (["complete", "in.txt", "-o", "link"], ["complete", "link", "-o", "link"],
+                     ["complete", "link", "-o", "in.txt"], ["complete", "-o", "link"]):
+            r.put("in.txt", body)
+            if not os.path.islink(r.path("link")):
+                os.symlink("in.txt", r.path("link"))
+            stdin = "link" if len(args) == 3 else b""
+            r.expect_run(f"{args} through a link", args, b"", stdin=stdin)
+            r.expect(f"{args}: the file completed, the link a link", (r.get("in.txt"), link_target(r.path("link"))),
+                     (completed, "in.txt"))
+        r.expect_run("generate through a link", ["generate", "--start", "35145805000001", "-o", "link"], b"")
+        r.expect("generate through a link: the file written, the link a link",
+                 (r.get("in.txt"), link_target(r.path("link"))), (completed, "in.txt"))
+
+    leftovers = sorted(n for n in os.listdir(r.work) if n not in ("folder", "keep.txt", "bits.txt", "in.txt", "link"))
+    r.expect("no temporary file left behind", leftovers, [])
+
+
 def group_stdnum(r):
     rng = random.Random(20240611)
     for meid in (False, True):
@@ -837,7 +898,7 @@ def main():
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--small-disk", default="", help="a small file system for the full-disk cases under Wine")
-    parser.add_argument("group", choices=["generate", "complete", "line_rule", "check", "duplicates", "errors", "status",
+    parser.add_argument("group", choices=["generate", "complete", "line_rule", "check", "duplicates", "errors", "files", "status",
                                                 "streams", "stdnum", "info", "info_oracle"])
     options = parser.parse_args()
     runner = Runner(options)

@@ -78,6 +78,29 @@ TEST_F(FileIdentityTest, OtherSpellingsAndHardLinksNameTheSameFile) {
   }
 }
 
+#ifndef _WIN32
+// A symbolic link names the file it points to, through any number of
+// links (a link to a folder names the folder); a link to nothing names
+// nothing.
+TEST_F(FileIdentityTest, SymbolicLinksNameTheFileTheyPointTo) {
+  const FileTarget file = TargetOf(Path("bodies of the day.txt"));
+  ASSERT_EQ(symlink("bodies of the day.txt", Path("link").c_str()), 0);
+  ASSERT_EQ(symlink("link", Path("link to link").c_str()), 0);
+  ASSERT_EQ(symlink(fs::absolute(Path("bodies of the day.txt")).c_str(), Path("absolute link").c_str()), 0);
+  ASSERT_EQ(symlink("missing.txt", Path("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("sub", Path("folder link").c_str()), 0);
+  for (const char* name : {"link", "link to link", "absolute link"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(IsSameFile(file, TargetOf(Path(name))));
+  }
+  EXPECT_FALSE(IsSameFile(TargetOf(Path("other.txt")), TargetOf(Path("link"))));
+  EXPECT_FALSE(TargetOf(Path("dangling")).is_file);
+  EXPECT_FALSE(MayBeSameFile(file, TargetOf(Path("dangling"))));
+  EXPECT_FALSE(IsSameFile(TargetOf(Path("sub")), file));
+  EXPECT_TRUE(IsSameFile(TargetOf(Path("folder link")), TargetOf(Path("sub"))));
+}
+#endif
+
 TEST_F(FileIdentityTest, DifferentFilesAndMissingNamesAreNotTheSame) {
   const FileTarget file = TargetOf(Path("bodies of the day.txt"));
   const FileTarget other = TargetOf(Path("other.txt"));

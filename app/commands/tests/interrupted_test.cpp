@@ -1,0 +1,123 @@
+// Corvane's process ended while it completes a large file in place: the
+// input keeps every byte, and no new file stays in its folder.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "control_ids.h"
+#include "file_dialog_input.h"
+#include "test_driver.h"
+#include "test_files.h"
+
+namespace corvane::testing {
+namespace {
+
+using app::Control;
+
+// The files of `folder` with their sizes.
+std::map<std::string, unsigned long long> Listing(const std::string& folder) {
+  std::map<std::string, unsigned long long> files;
+  WIN32_FIND_DATAA entry;
+  const HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return files;
+  do {
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    files[entry.cFileName] = (static_cast<unsigned long long>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+  } while (FindNextFileA(find, &entry));
+  FindClose(find);
+  return files;
+}
+
+// Stops (or lets go on) every thread of the process `pid`.
+void SuspendProcess(DWORD pid, bool suspend) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid) continue;
+    if (const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
+      suspend ? SuspendThread(thread) : ResumeThread(thread);
+      CloseHandle(thread);
+    }
+  }
+  CloseHandle(snapshot);
+}
+
+// Whether the completed bytes are being written over `input` of
+// `input_size` bytes, to become `final_size` bytes: a new file beside it
+// that is not yet complete, or the input itself changed in size.
+bool Writing(const std::string& folder, const std::string& input, unsigned long long input_size,
+             unsigned long long final_size) {
+  for (const auto& [name, size] : Listing(folder)) {
+    if (name == input ? size != input_size : size < final_size) return true;
+  }
+  return false;
+}
+
+// Whether the command has shown its completion message.
+bool Finished(DWORD pid) {
+  for (HWND box : Dialogs(pid)) {
+    if (ReadMessageBox(box).text == "处理完毕！") return true;
+  }
+  return false;
+}
+
+// 6,600,000 bodies of 16 bytes: 105.6 MB, 112.2 MB completed.
+TEST(Interrupted, EndingTheProcessWhileAFileIsCompletedInPlaceLosesNothing) {
+  TestFolder folder;
+  const std::string name = "bodies.txt";
+  const std::string input = folder.Path(name);
+  constexpr int kLines = 6'600'000;
+  std::string bodies(std::size_t{kLines} * 16, '\0');
+  for (int i = 0; i < kLines; ++i) std::snprintf(&bodies[std::size_t{16} * i], 17, "%014d\r\n", 35145805 + i * 7);
+  const unsigned long long input_size = bodies.size();
+  const unsigned long long final_size = input_size + kLines;
+
+  // The process is stopped when the writing is seen, and ended only if the
+  // writing is still incomplete then; a run that got to its end first is
+  // tried again.
+  bool ended_while_writing = false;
+  for (int attempt = 0; attempt < 3 && !ended_while_writing; ++attempt) {
+    WriteBytes(input, bodies);
+    App app;
+    HWND open = ClickForFileDialog(app.pid(), app.Control(Control::TMEI按钮2));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(EnterFileName(open, input));
+    HWND save = NextFileDialog(app.pid(), open);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(EnterFileName(save, input));
+    auto ask = WaitForMessageBox(app.pid());
+    ASSERT_TRUE(ask);
+    ASSERT_TRUE(AnswerMessageBox(ask->window, IDYES));
+
+    // Watched closely: the writing lasts a fraction of a second.
+    const ULONGLONG deadline = GetTickCount64() + 120'000;
+    while (!Writing(folder.path(), name, input_size, final_size) && !Finished(app.pid())) {
+      ASSERT_LT(GetTickCount64(), deadline) << "the completion never started writing";
+      Sleep(1);
+    }
+    SuspendProcess(app.pid(), true);
+    if (Writing(folder.path(), name, input_size, final_size)) {
+      ended_while_writing = true;
+      ASSERT_TRUE(TerminateProcess(app.process(), 9));
+      ASSERT_EQ(WaitForSingleObject(app.process(), 60'000), WAIT_OBJECT_0);
+    } else {
+      SuspendProcess(app.pid(), false);
+      std::printf("note: the completion ended before Corvane could be stopped (attempt %d)\n", attempt + 1);
+    }
+  }
+  ASSERT_TRUE(ended_while_writing);
+  EXPECT_TRUE(ReadBytes(input) == bodies) << "the input file lost bytes";
+  // The new file is deleted when the system closes the ended process's handles.
+  EXPECT_TRUE(WaitUntil([&] { return Listing(folder.path()).size() == 1; }))
+      << "a new file stays beside the input: " << Listing(folder.path()).size() << " files";
+}
+
+}  // namespace
+}  // namespace corvane::testing
