@@ -97,7 +97,11 @@ std::size_t FindCopies(Bucket& bucket, std::size_t typical, Scratch& scratch) {
   index.resize(count);
   std::size_t used = 0;
   Bucket::Indices indices(bucket);
+  // The table slots of the entries a little ahead are asked for early: in a
+  // large bucket the table does not fit the cache.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(&table[(bucket[i + kAhead] >> kStepBits) & (capacity - 1)]);
     std::uint64_t& entry = bucket[i];
     index[i] = static_cast<std::uint32_t>(indices.Next(entry));
     const std::uint64_t key = entry >> kStepBits;

@@ -43,9 +43,10 @@ class DuplicateFinder {
   // The most bodies one finder takes.
   static constexpr std::uint64_t kMaxBodies = 0xFFFFFFFFu;
 
-  // `expected`: a hint of how many bodies may come (an estimate from the
-  // input size; more may come, and a generous hint costs address space but
-  // no memory that is never written).
+  // `expected`: a hint of how many bodies may come, such as the input size
+  // in bytes / 16 (an identifier's line takes at least 16 bytes with its
+  // line end). More may come; a generous hint costs address space, but no
+  // memory that is never written.
   explicit DuplicateFinder(SerialMode mode, std::uint64_t expected = 0);
   ~DuplicateFinder();
   DuplicateFinder(const DuplicateFinder&) = delete;
