@@ -268,6 +268,7 @@ DuplicateFinder::DuplicateFinder(SerialMode mode, std::uint64_t expected) : stat
   constexpr std::uint64_t kMostReserved = static_cast<std::size_t>(-1) / 16 / 16;
   state_->expected = std::min(expected, std::min<std::uint64_t>(kMaxBodies, kMostReserved));
   state_->places.Reserve(state_->expected);
+  state_->filling.keys.TryReserve(kBatch);
 }
 
 DuplicateFinder::~DuplicateFinder() = default;

@@ -56,8 +56,9 @@ class DuplicateFinder {
   // without its check character. In MEID mode the letters "a" to "f" (and
   // every other single-byte letter) count in either case; in IMEI mode the
   // bytes are compared as they are. Places must come in increasing order
-  // (file, then line); std::invalid_argument otherwise, and
-  // std::length_error beyond kMaxBodies bodies.
+  // (file, then line); std::invalid_argument otherwise (and the body is not
+  // added), std::length_error beyond kMaxBodies bodies. After any other
+  // exception (std::bad_alloc) the finder can only be destroyed.
   void Add(std::string_view body, LinePlace place);
 
   // The number of bodies added.
