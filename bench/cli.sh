@@ -10,7 +10,9 @@
 #   5. check --duplicates of a 10,000,000-line file with 10,000 duplicates,
 #      against LC_ALL=C sort -S 50% --parallel=$(nproc) FILE | uniq -d, and
 #      its peak memory at 10,000,000 and 100,000,000 identifiers (the second
-#      file takes 1.7 GB; SKIP_100M=1 leaves it out).
+#      file takes 1.7 GB; SKIP_100M=1 leaves it out). The duplicate finder
+#      alone, without reading files: build/native/cli/bench/duplicate_bench
+#      10000000 (and 100000000), from the native preset.
 # Every time is the best of $RUNS runs, measured with nanosecond wall clock
 # around /usr/bin/time, which reports the peak resident set size.
 #

@@ -64,10 +64,11 @@ struct Shard {
 };
 
 void Distribute(const Batch& batch, Shard& shard, std::vector<Bucket>& buckets) {
+  constexpr std::uint64_t kRest = (std::uint64_t{1} << kEntryKeyBits) - 1;
   std::uint64_t index = batch.first_index;
   for (const std::uint64_t key : batch.keys) {
     const std::size_t b = BucketOf(key);
-    if (b >= shard.first && b < shard.last) buckets[b].Push(key & ((std::uint64_t{1} << kEntryKeyBits) - 1), index, shard.pool);
+    if (b >= shard.first && b < shard.last) buckets[b].Push(key & kRest, index, shard.pool);
     ++index;
   }
 }
@@ -97,7 +98,11 @@ std::size_t FindCopies(Bucket& bucket, std::size_t typical, Scratch& scratch) {
   index.resize(count);
   std::size_t used = 0;
   Bucket::Indices indices(bucket);
+  // The table slots of the entries a little ahead are asked for early: in a
+  // large bucket the table does not fit the cache.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(&table[(bucket[i + kAhead] >> kStepBits) & (capacity - 1)]);
     std::uint64_t& entry = bucket[i];
     index[i] = static_cast<std::uint32_t>(indices.Next(entry));
     const std::uint64_t key = entry >> kStepBits;
@@ -264,6 +269,7 @@ DuplicateFinder::DuplicateFinder(SerialMode mode, std::uint64_t expected) : stat
   constexpr std::uint64_t kMostReserved = static_cast<std::size_t>(-1) / 16 / 16;
   state_->expected = std::min(expected, std::min<std::uint64_t>(kMaxBodies, kMostReserved));
   state_->places.Reserve(state_->expected);
+  state_->filling.keys.TryReserve(kBatch);
 }
 
 DuplicateFinder::~DuplicateFinder() = default;
@@ -301,8 +307,8 @@ void DuplicateFinder::Report(const std::function<void(const Duplicate&)>& each) 
   std::vector<std::size_t> copies(kBuckets, 0);
   const std::size_t typical = static_cast<std::size_t>(s.count / kBuckets) + 1;
   std::atomic<std::size_t> next{0};
-  const std::size_t threads =
-      std::clamp<std::size_t>(static_cast<std::size_t>(s.count >> 16), 1, std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t threads = std::clamp<std::size_t>(static_cast<std::size_t>(s.count >> 16), 1,
+                                                      std::max(1u, std::thread::hardware_concurrency()));
   OnThreads(threads, [&] {
     Scratch scratch;
     for (std::size_t b; (b = next.fetch_add(1)) < kBuckets;) copies[b] = FindCopies(s.buckets[b], typical, scratch);

@@ -43,9 +43,10 @@ class DuplicateFinder {
   // The most bodies one finder takes.
   static constexpr std::uint64_t kMaxBodies = 0xFFFFFFFFu;
 
-  // `expected`: a hint of how many bodies may come (an estimate from the
-  // input size; more may come, and a generous hint costs address space but
-  // no memory that is never written).
+  // `expected`: a hint of how many bodies may come, such as the input size
+  // in bytes / 16 (an identifier's line takes at least 16 bytes with its
+  // line end). More may come; a generous hint costs address space, but no
+  // memory that is never written.
   explicit DuplicateFinder(SerialMode mode, std::uint64_t expected = 0);
   ~DuplicateFinder();
   DuplicateFinder(const DuplicateFinder&) = delete;
@@ -55,8 +56,9 @@ class DuplicateFinder {
   // without its check character. In MEID mode the letters "a" to "f" (and
   // every other single-byte letter) count in either case; in IMEI mode the
   // bytes are compared as they are. Places must come in increasing order
-  // (file, then line); std::invalid_argument otherwise, and
-  // std::length_error beyond kMaxBodies bodies.
+  // (file, then line); std::invalid_argument otherwise (and the body is not
+  // added), std::length_error beyond kMaxBodies bodies. After any other
+  // exception (std::bad_alloc) the finder can only be destroyed.
   void Add(std::string_view body, LinePlace place);
 
   // The number of bodies added.

@@ -66,7 +66,8 @@ LinePlace PlaceList::Reader::At(std::uint64_t index) {
     if (index_ == next_file_start_) {
       ++file_entry_;
       const auto& files = list_->files_;
-      next_file_start_ = file_entry_ + 1 < files.size() ? files[file_entry_ + 1].first_index : static_cast<std::uint64_t>(-1);
+      next_file_start_ =
+          file_entry_ + 1 < files.size() ? files[file_entry_ + 1].first_index : static_cast<std::uint64_t>(-1);
       place_ = {files[file_entry_].file, step + 1};
     } else {
       place_.line += step + 1;

@@ -227,7 +227,9 @@ TEST(DuplicateFinder, AgreesWithAMapOnAMillionBodies) {
     const std::vector<Duplicate> found = Found(mode, lines, mode == SerialMode::Imei ? 0 : lines.size());
     ASSERT_EQ(found.size(), expected.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
-      if (!(found[i] == expected[i])) FAIL() << "duplicate " << i << ": found, expected\n" << Shown({found[i], expected[i]});
+      if (!(found[i] == expected[i])) {
+        FAIL() << "duplicate " << i << ": found, expected\n" << Shown({found[i], expected[i]});
+      }
     }
   }
 }
