@@ -18,8 +18,12 @@ import corvane_help  # noqa: E402
 
 
 def escape(text):
+    """Roff text: a line that starts with "." or "'" would be a request, and
+    one that starts with "[" a section heading of help2man's include file,
+    such as a wrapped usage line "[-o FILE]"; a zero-width "\\&" keeps each
+    as text."""
     text = text.replace("\\", "\\e")
-    return re.sub(r"^([.'])", r"\\&\1", text, flags=re.M)
+    return re.sub(r"^([.'\[])", r"\\&\1", text, flags=re.M)
 
 
 def literal(text):

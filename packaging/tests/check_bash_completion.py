@@ -38,7 +38,12 @@ def help_options(program, command):
 
 def complete(share, workdir, line):
     """The words that completing LINE (up to its end) offers."""
-    words = line.split(" ")
+    # Words as bash splits the line for completion: at spaces, and with "="
+    # a word of its own (COMP_WORDBREAKS), so "--eol=l" is "--eol", "=", "l".
+    words = []
+    for word in line.split(" "):
+        left, equals, right = word.partition("=")
+        words += [left, equals, right] if equals and right else [left, equals] if equals else [left]
     script = f"""
         source {shlex.quote(BASH_COMPLETION)}
         cd {shlex.quote(workdir)}
