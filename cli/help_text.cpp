@@ -62,7 +62,8 @@ Options:
   --columns N    entries per line (default 1; below 1 counts 1)
   --count N      the number of entries, repeats included (default 1; 0 or
                  less writes an empty file)
-  -o FILE        the output file, created or emptied; '-' or none writes to
+  -o FILE        the output file, written under a temporary name beside it
+                 and put in place once complete; '-' or none writes to
                  standard output
   --eol lf|crlf  the line end: crlf (the default, as the window writes) or lf
   -h, --help     show this help
@@ -92,12 +93,13 @@ output and counts as no character. A text in UTF-16 or UTF-32 is refused
 (exit 2) before the output is touched: save it as ANSI or UTF-8 text.
 
 INPUT defaults to standard input and OUTPUT to standard output; '-' names
-them too. OUTPUT may be INPUT itself: the completed form is then written to
-a temporary file beside it, which replaces the file once it is complete.
+them too. OUTPUT is written under a temporary name beside it and takes its
+own name only once complete, so an interrupted run leaves the old file as it
+was; OUTPUT may therefore be INPUT itself.
 
 Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
-  -o OUTPUT      the output file, created or emptied
+  -o OUTPUT      the output file, put in place once complete
   --eol lf|crlf  the line end: crlf (the default, as the window writes) or lf
   -h, --help     show this help
 
