@@ -4,7 +4,6 @@
 // on a terminal (script(1)), where Wine delivers Ctrl-C; Ctrl-Break to a
 // process group of its own is not delivered by Wine, and is not tried.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -14,39 +13,16 @@
 #include <map>
 #include <string>
 
+#include "process_files.h"
+
 namespace {
 
-std::map<std::string, unsigned long long> Listing(const std::string& folder) {
-  std::map<std::string, unsigned long long> files;
-  WIN32_FIND_DATAA entry;
-  const HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return files;
-  do {
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    files[entry.cFileName] = (static_cast<unsigned long long>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-  } while (FindNextFileA(find, &entry));
-  FindClose(find);
-  return files;
-}
-
-void SuspendProcess(DWORD pid, bool suspend) {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID != pid) continue;
-    if (const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
-      suspend ? SuspendThread(thread) : ResumeThread(thread);
-      CloseHandle(thread);
-    }
-  }
-  CloseHandle(snapshot);
-}
+using corvane::testing::FilesIn;
+using corvane::testing::SuspendProcess;
 
 // The size of the temporary file in `folder` while it is incomplete.
 bool Writing(const std::string& folder, unsigned long long final_size) {
-  for (const auto& [name, size] : Listing(folder)) {
+  for (const auto& [name, size] : FilesIn(folder)) {
     if (name.rfind("~corvane-", 0) == 0 && size < final_size) return true;
   }
   return false;
@@ -111,8 +87,8 @@ TEST(ConsoleInterrupt, CtrlCWhileAListIsWrittenLeavesTheOldListAndNoTemporaryFil
   ASSERT_TRUE(interrupted);
   EXPECT_TRUE(ReadAll(list) == old_list) << "the old list changed; exit status " << status;
   const ULONGLONG deadline = GetTickCount64() + 60'000;
-  while (Listing(folder).size() > 1 && GetTickCount64() < deadline) Sleep(10);
-  EXPECT_EQ(Listing(folder).size(), 1u) << "a temporary file is left";
+  while (FilesIn(folder).size() > 1 && GetTickCount64() < deadline) Sleep(10);
+  EXPECT_EQ(FilesIn(folder).size(), 1u) << "a temporary file is left";
   DeleteFileA(list.c_str());
   RemoveDirectoryA(folder.c_str());
 }

@@ -1,7 +1,6 @@
 // Corvane's process ended while it completes a large file in place: the
 // input keeps every byte, and no new file stays in its folder.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 
 #include "control_ids.h"
 #include "file_dialog_input.h"
+#include "process_files.h"
 #include "test_driver.h"
 #include "test_files.h"
 
@@ -19,42 +19,12 @@ namespace {
 
 using app::Control;
 
-// The files of `folder` with their sizes.
-std::map<std::string, unsigned long long> Listing(const std::string& folder) {
-  std::map<std::string, unsigned long long> files;
-  WIN32_FIND_DATAA entry;
-  const HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return files;
-  do {
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    files[entry.cFileName] = (static_cast<unsigned long long>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-  } while (FindNextFileA(find, &entry));
-  FindClose(find);
-  return files;
-}
-
-// Stops (or lets go on) every thread of the process `pid`.
-void SuspendProcess(DWORD pid, bool suspend) {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID != pid) continue;
-    if (const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
-      suspend ? SuspendThread(thread) : ResumeThread(thread);
-      CloseHandle(thread);
-    }
-  }
-  CloseHandle(snapshot);
-}
-
 // Whether the completed bytes are being written over `input` of
 // `input_size` bytes, to become `final_size` bytes: a new file beside it
 // that is not yet complete, or the input itself changed in size.
 bool Writing(const std::string& folder, const std::string& input, unsigned long long input_size,
              unsigned long long final_size) {
-  for (const auto& [name, size] : Listing(folder)) {
+  for (const auto& [name, size] : FilesIn(folder)) {
     if (name == input ? size != input_size : size < final_size) return true;
   }
   return false;
@@ -115,8 +85,8 @@ TEST(Interrupted, EndingTheProcessWhileAFileIsCompletedInPlaceLosesNothing) {
   ASSERT_TRUE(ended_while_writing);
   EXPECT_TRUE(ReadBytes(input) == bodies) << "the input file lost bytes";
   // The new file is deleted when the system closes the ended process's handles.
-  EXPECT_TRUE(WaitUntil([&] { return Listing(folder.path()).size() == 1; }))
-      << "a new file stays beside the input: " << Listing(folder.path()).size() << " files";
+  EXPECT_TRUE(WaitUntil([&] { return FilesIn(folder.path()).size() == 1; }))
+      << "a new file stays beside the input: " << FilesIn(folder.path()).size() << " files";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_places.h"
 #include "in_process.h"
 #include "test_driver.h"
 
@@ -86,20 +87,6 @@ int Scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
 
 // --- the definition at 96 DPI -----------------------------------------------------------
 
-struct Place {
-  Control control;
-  int x, y, width, height;
-};
-// Every control in its container, at 96 DPI.
-const Place kPlaces[] = {
-    {TMEI按钮2, 71, 268, 272, 25},     {单选框2, 80, 8, 54, 20},          {单选框1, 8, 8, 54, 20},
-    {外形框1, 128, 80, 200, 32},       {标签1, 349, 116, 48, 24},         {TMEI按钮, 220, 233, 123, 21},
-    {标签6, 16, 196, 120, 24},         {分成几列编辑框, 136, 198, 60, 20}, {超级链接框1, 8, 255, 80, 24},
-    {编辑框2, 312, 116, 30, 24},       {数量编辑框, 136, 235, 60, 20},    {标签4, 16, 115, 120, 24},
-    {起始数据编辑框, 136, 115, 168, 24}, {递减单选框, 272, 145, 56, 24},   {递增单选框, 221, 145, 56, 24},
-    {图片框1, 8, 8, 404, 72},          {单条复制编辑框, 136, 171, 60, 20}, {递增数量编辑框, 136, 145, 60, 20},
-    {标签2, 16, 145, 120, 24},         {标签3, 16, 169, 120, 24},         {标签5, 72, 234, 72, 24},
-};
 constexpr Control kNumberFields[] = {分成几列编辑框, 数量编辑框, 单条复制编辑框, 递增数量编辑框};
 constexpr int kOuterWidth = 427, kOuterHeight = 343;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -207,7 +194,7 @@ int GuiFontHeightAt(int dpi) {
 
 void ExpectLayoutAt(const App& app, int dpi) {
   HWND window = app.window();
-  for (const Place& p : kPlaces) {
+  for (const ExpectedPlace& p : kExpectedPlaces) {
     SCOPED_TRACE("control " + std::to_string(app::IdOf(p.control)));
     RECT r = RectInParent(app.Control(p.control));
     EXPECT_NEAR(r.left, Scale(p.x, dpi), 1);
@@ -230,7 +217,7 @@ void ExpectLayoutAt(const App& app, int dpi) {
 void ExpectFontsAndTextsFitAt(const App& app, InProcess& probe, int dpi) {
   std::map<int, ControlMeasurement> measured = MeasureInProcess(app, probe);
   ASSERT_FALSE(measured.empty()) << "nothing measured inside Corvane";
-  for (const Place& p : kPlaces) {
+  for (const ExpectedPlace& p : kExpectedPlaces) {
     if (p.control == 超级链接框1 || p.control == 外形框1 || p.control == 图片框1) continue;
     SCOPED_TRACE("control " + std::to_string(app::IdOf(p.control)) + " at " + std::to_string(dpi) + " DPI");
     HWND control = app.Control(p.control);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "expected_places.h"
 #include "test_driver.h"
 
 namespace corvane::testing {
@@ -99,20 +100,7 @@ TEST_F(MainWindow, HasAFixedCentredFrameAndTheControlsInTheirPlaces) {
   EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 427) / 2);
   EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 343) / 2);
 
-  struct Place {
-    Control control;
-    int x, y, width, height;
-  };
-  const Place places[] = {
-      {TMEI按钮2, 71, 268, 272, 25},     {单选框2, 80, 8, 54, 20},          {单选框1, 8, 8, 54, 20},
-      {外形框1, 128, 80, 200, 32},       {标签1, 349, 116, 48, 24},         {TMEI按钮, 220, 233, 123, 21},
-      {标签6, 16, 196, 120, 24},         {分成几列编辑框, 136, 198, 60, 20}, {超级链接框1, 8, 255, 80, 24},
-      {编辑框2, 312, 116, 30, 24},       {数量编辑框, 136, 235, 60, 20},    {标签4, 16, 115, 120, 24},
-      {起始数据编辑框, 136, 115, 168, 24}, {递减单选框, 272, 145, 56, 24},   {递增单选框, 221, 145, 56, 24},
-      {图片框1, 8, 8, 404, 72},          {单条复制编辑框, 136, 171, 60, 20}, {递增数量编辑框, 136, 145, 60, 20},
-      {标签2, 16, 145, 120, 24},         {标签3, 16, 169, 120, 24},         {标签5, 72, 234, 72, 24},
-  };
-  for (const Place& p : places) {
+  for (const ExpectedPlace& p : kExpectedPlaces) {
     RECT r = RectInParent((*this)[p.control]);
     EXPECT_EQ(r.left, p.x) << app::IdOf(p.control);
     EXPECT_EQ(r.top, p.y) << app::IdOf(p.control);
