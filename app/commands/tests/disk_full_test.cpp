@@ -8,6 +8,7 @@
 
 #include "control_ids.h"
 #include "field_input.h"
+#include "choose_files.h"
 #include "file_dialog_input.h"
 #include "test_driver.h"
 #include "test_files.h"
@@ -92,15 +93,8 @@ TEST(DiskFull, CompletingAFileInPlacePutsItsBytesBackWhenTheDiskFills) {
     ASSERT_NO_FATAL_FAILURE(FillDisk(filler, 2048));
 
     App app;
-    HWND open = ClickForFileDialog(app.pid(), app.Control(Control::TMEI按钮2));
-    ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(EnterFileName(open, in));
-    HWND save = NextFileDialog(app.pid(), open);
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(EnterFileName(save, out));
-    auto ask = WaitForMessageBox(app.pid());
-    ASSERT_TRUE(ask);
-    ASSERT_TRUE(AnswerMessageBox(ask->window, IDYES));
+    ASSERT_NO_FATAL_FAILURE(
+        ChooseFilesToComplete(app.pid(), app.Control(Control::TMEI按钮2), in, out));
 
     auto box = WaitForMessageBox(app.pid());
     ASSERT_TRUE(box);

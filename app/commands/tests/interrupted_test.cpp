@@ -9,7 +9,7 @@
 #include <string>
 
 #include "control_ids.h"
-#include "file_dialog_input.h"
+#include "choose_files.h"
 #include "process_files.h"
 #include "test_driver.h"
 #include "test_files.h"
@@ -56,15 +56,8 @@ TEST(Interrupted, EndingTheProcessWhileAFileIsCompletedInPlaceLosesNothing) {
   for (int attempt = 0; attempt < 3 && !ended_while_writing; ++attempt) {
     WriteBytes(input, bodies);
     App app;
-    HWND open = ClickForFileDialog(app.pid(), app.Control(Control::TMEI按钮2));
-    ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(EnterFileName(open, input));
-    HWND save = NextFileDialog(app.pid(), open);
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(EnterFileName(save, input));
-    auto ask = WaitForMessageBox(app.pid());
-    ASSERT_TRUE(ask);
-    ASSERT_TRUE(AnswerMessageBox(ask->window, IDYES));
+    ASSERT_NO_FATAL_FAILURE(
+        ChooseFilesToComplete(app.pid(), app.Control(Control::TMEI按钮2), input, input));
 
     // Watched closely: the writing lasts a fraction of a second.
     const ULONGLONG deadline = GetTickCount64() + 120'000;
