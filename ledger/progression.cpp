@@ -1,0 +1,126 @@
+#include "progression.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "wide_arithmetic.h"
+
+namespace corvane::ledger {
+namespace {
+
+// A progression in ascending order: low, low + step, ..., high. A single
+// body has step 0 and low == high.
+struct Ascending {
+  std::int64_t low;
+  std::int64_t high;
+  std::uint64_t step;
+};
+
+// b - a for a <= b; exact, as the difference of two 64-bit signed numbers
+// always fits in 64 unsigned bits.
+std::uint64_t Distance(std::int64_t a, std::int64_t b) {
+  return static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
+}
+
+std::int64_t Plus(std::int64_t a, std::uint64_t offset) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + offset);
+}
+
+Ascending Ascend(const Progression& p) {
+  const std::int64_t last = LastOf(p);
+  if (last == p.first) return {p.first, p.first, 0};
+  const std::uint64_t magnitude =
+      p.step < 0 ? 0 - static_cast<std::uint64_t>(p.step) : static_cast<std::uint64_t>(p.step);
+  return {std::min(p.first, last), std::max(p.first, last), magnitude};
+}
+
+bool Holds(const Ascending& p, std::int64_t body) {
+  if (body < p.low || body > p.high) return false;
+  return p.step == 0 ? body == p.low : Distance(p.low, body) % p.step == 0;
+}
+
+// The inverse of a modulo m, for a and m coprime and m >= 2. The extended
+// Euclidean algorithm on magnitudes: the coefficients of a alternate in
+// sign, so only their sizes are kept, and the sign of the last one follows
+// from the number of steps.
+std::uint64_t InverseModulo(std::uint64_t a, std::uint64_t m) {
+  std::uint64_t r0 = m, r1 = a % m;
+  std::uint64_t u0 = 0, u1 = 1;
+  bool positive = true;
+  while (r1 != 1) {
+    const std::uint64_t q = r0 / r1;
+    const std::uint64_t r2 = r0 - q * r1;
+    r0 = r1;
+    r1 = r2;
+    const std::uint64_t u2 = u0 + q * u1;
+    u0 = u1;
+    u1 = u2;
+    positive = !positive;
+  }
+  return positive ? u1 : m - u1;
+}
+
+// The smallest body that two progressions of two or more bodies share, by
+// the Chinese remainder theorem: body = a.low + a.step × k with
+// a.step × k ≡ b.low - a.low (mod b.step).
+std::optional<std::int64_t> FirstSharedOfRuns(const Ascending& a, const Ascending& b) {
+  const std::uint64_t s = a.step, t = b.step;
+  const std::uint64_t g = std::gcd(s, t);
+  // (b.low - a.low) mod t.
+  std::uint64_t residue;
+  if (b.low >= a.low) {
+    residue = Distance(a.low, b.low) % t;
+  } else {
+    residue = (t - Distance(b.low, a.low) % t) % t;
+  }
+  if (residue % g != 0) return std::nullopt;
+
+  // k ≡ (residue / g) × (s / g)^-1 (mod t / g).
+  const std::uint64_t m = t / g;
+  const std::uint64_t k = m == 1 ? 0 : MultiplyModulo(residue / g, InverseModulo(s / g, m), m);
+  // The offset from a.low of the smallest shared body at or above a.low,
+  // and the period of the shared bodies (the lcm).
+  Wide offset = MultiplyWide(s, k);
+  const Wide period = MultiplyWide(s / g, t);
+
+  // The first at or above the lower end of the common part of the hulls.
+  const std::uint64_t need = Distance(a.low, std::max(a.low, b.low));
+  if (offset < Wide::Of(need)) {
+    const std::uint64_t gap = need - offset.low;  // offset < need < 2^64
+    if (period.FitsIn64()) {
+      const std::uint64_t periods = gap / period.low + (gap % period.low != 0 ? 1 : 0);
+      offset = offset + MultiplyWide(periods, period.low);
+    } else {
+      offset = offset + period;  // one period is more than the gap
+    }
+  }
+  const std::int64_t high = std::min(a.high, b.high);
+  if (Wide::Of(Distance(a.low, high)) < offset) return std::nullopt;  // high >= a.low
+  return Plus(a.low, offset.low);
+}
+
+}  // namespace
+
+std::int64_t LastOf(const Progression& p) {
+  if (p.count <= 1) return p.first;
+  // In unsigned arithmetic, which wraps instead of overflowing; the result
+  // is exact whenever the last body fits in 64 bits.
+  const std::uint64_t span = static_cast<std::uint64_t>(p.count - 1) * static_cast<std::uint64_t>(p.step);
+  return Plus(p.first, span);
+}
+
+Hull HullOf(const Progression& p) {
+  const std::int64_t last = LastOf(p);
+  return {std::min(p.first, last), std::max(p.first, last)};
+}
+
+std::optional<std::int64_t> FirstShared(const Progression& a, const Progression& b) {
+  if (a.kind != b.kind) return std::nullopt;
+  const Ascending x = Ascend(a), y = Ascend(b);
+  if (std::max(x.low, y.low) > std::min(x.high, y.high)) return std::nullopt;
+  if (x.step == 0) return Holds(y, x.low) ? std::optional(x.low) : std::nullopt;
+  if (y.step == 0) return Holds(x, y.low) ? std::optional(y.low) : std::nullopt;
+  return FirstSharedOfRuns(x, y);
+}
+
+}  // namespace corvane::ledger
