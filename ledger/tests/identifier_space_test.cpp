@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace corvane::ledger {
@@ -123,6 +124,9 @@ const BatchCase kBatchCases[] = {
     {"step -2^31 across TACs", Batch("99999999999999", kImei, kMinStep, 1, 2), std::nullopt,
      "the batch runs from TAC 99999999 into TAC 99997852 at 99997852516351; give --cross-prefix to allow it"},
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.what; }
 
 class BatchTest : public testing::TestWithParam<BatchCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -102,6 +103,9 @@ const OverlapCase kOverlapCases[] = {
     {"2^32 bodies against the top of the space", Meid(kMeidEnd - 1, -(std::int64_t{1} << 24), std::int64_t{1} << 32),
      Meid(kMeidEnd - 1, -2, 3), kMeidEnd - 1},
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.what; }
 
 class OverlapTest : public testing::TestWithParam<OverlapCase> {};
 
