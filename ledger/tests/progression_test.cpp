@@ -178,5 +178,25 @@ TEST(OverlapRandomTest, AgreesWithTheOracleNearTheEndsOfTheRanges) {
   EXPECT_GT(shared, 2'000);
 }
 
+// Beyond the identifier space: steps of up to 2^40, whose common period no
+// longer fits in 64 bits.
+TEST(OverlapRandomTest, AgreesWithTheOracleForStepsBeyondTheSpace) {
+  std::mt19937_64 random(40);
+  std::uniform_int_distribution<std::int64_t> first(0, std::int64_t{1} << 50), step_size(1, std::int64_t{1} << 40);
+  std::uniform_int_distribution<std::int64_t> count(1, 30), nudge(-2, 2);
+  std::uniform_int_distribution<int> coin(0, 1);
+  const auto step = [&] { return coin(random) != 0 ? step_size(random) : -step_size(random); };
+  int shared = 0;
+  for (int i = 0; i < 20'000; ++i) {
+    const Progression a = Imei(first(random), step(), count(random));
+    const std::int64_t on_a = a.first + (count(random) % a.count) * a.step;
+    const Progression b = Imei(on_a + (coin(random) != 0 ? 0 : nudge(random)), step(), count(random));
+    const auto expected = BruteForceFirstShared(a, b);
+    ASSERT_EQ(FirstShared(a, b), expected) << Show(a) << " " << Show(b);
+    if (expected) ++shared;
+  }
+  EXPECT_GT(shared, 5'000);
+}
+
 }  // namespace
 }  // namespace corvane::ledger
