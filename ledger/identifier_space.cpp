@@ -44,10 +44,10 @@ std::string DigitsOf(SerialMode kind, std::int64_t value) {
   return digits;
 }
 
+// For a value of at most `length` digits.
 std::string Padded(SerialMode kind, std::int64_t value, std::size_t length) {
-  std::string digits = DigitsOf(kind, value);
-  if (digits.size() < length) digits.insert(0, length - digits.size(), '0');
-  return digits;
+  const std::string digits = DigitsOf(kind, value);
+  return std::string(length - digits.size(), '0') + digits;
 }
 
 std::string_view PrefixName(SerialMode kind) { return kind == SerialMode::Imei ? "TAC" : "manufacturer code"; }

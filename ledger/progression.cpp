@@ -61,42 +61,26 @@ std::uint64_t InverseModulo(std::uint64_t a, std::uint64_t m) {
 }
 
 // The smallest body that two progressions of two or more bodies share, by
-// the Chinese remainder theorem: body = a.low + a.step × k with
-// a.step × k ≡ b.low - a.low (mod b.step).
+// the Chinese remainder theorem, for a.low <= b.low: the body is
+// b.low + b.step × j for the smallest j >= 0 with
+// b.step × j ≡ a.low - b.low (mod a.step).
 std::optional<std::int64_t> FirstSharedOfRuns(const Ascending& a, const Ascending& b) {
   const std::uint64_t s = a.step, t = b.step;
   const std::uint64_t g = std::gcd(s, t);
-  // (b.low - a.low) mod t.
-  std::uint64_t residue;
-  if (b.low >= a.low) {
-    residue = Distance(a.low, b.low) % t;
-  } else {
-    residue = (t - Distance(b.low, a.low) % t) % t;
-  }
-  if (residue % g != 0) return std::nullopt;
+  const std::uint64_t distance = Distance(a.low, b.low);
+  if (distance % g != 0) return std::nullopt;
 
-  // k ≡ (residue / g) × (s / g)^-1 (mod t / g).
-  const std::uint64_t m = t / g;
-  const std::uint64_t k = m == 1 ? 0 : MultiplyModulo(residue / g, InverseModulo(s / g, m), m);
-  // The offset from a.low of the smallest shared body at or above a.low,
-  // and the period of the shared bodies (the lcm).
-  Wide offset = MultiplyWide(s, k);
-  const Wide period = MultiplyWide(s / g, t);
-
-  // The first at or above the lower end of the common part of the hulls.
-  const std::uint64_t need = Distance(a.low, std::max(a.low, b.low));
-  if (offset < Wide::Of(need)) {
-    const std::uint64_t gap = need - offset.low;  // offset < need < 2^64
-    if (period.FitsIn64()) {
-      const std::uint64_t periods = gap / period.low + (gap % period.low != 0 ? 1 : 0);
-      offset = offset + MultiplyWide(periods, period.low);
-    } else {
-      offset = offset + period;  // one period is more than the gap
-    }
-  }
+  // j ≡ -(distance / g) × (t / g)^-1 (mod s / g); the shared bodies repeat
+  // every lcm(s, t) = t × (s / g), so b.step × j is below the lcm.
+  const std::uint64_t m = s / g;
+  const std::uint64_t residue = (m - distance / g % m) % m;
+  const std::uint64_t j = m == 1 ? 0 : MultiplyModulo(residue, InverseModulo(t / g, m), m);
+  const Wide offset = MultiplyWide(t, j);
+  // b.low is the lower end of the common part of the hulls; the upper end
+  // is at or above it.
   const std::int64_t high = std::min(a.high, b.high);
-  if (Wide::Of(Distance(a.low, high)) < offset) return std::nullopt;  // high >= a.low
-  return Plus(a.low, offset.low);
+  if (Wide::Of(Distance(b.low, high)) < offset) return std::nullopt;
+  return Plus(b.low, offset.low);
 }
 
 }  // namespace
@@ -120,7 +104,7 @@ std::optional<std::int64_t> FirstShared(const Progression& a, const Progression&
   if (std::max(x.low, y.low) > std::min(x.high, y.high)) return std::nullopt;
   if (x.step == 0) return Holds(y, x.low) ? std::optional(x.low) : std::nullopt;
   if (y.step == 0) return Holds(x, y.low) ? std::optional(y.low) : std::nullopt;
-  return FirstSharedOfRuns(x, y);
+  return x.low <= y.low ? FirstSharedOfRuns(x, y) : FirstSharedOfRuns(y, x);
 }
 
 }  // namespace corvane::ledger

@@ -30,7 +30,7 @@ std::optional<std::int64_t> BruteForceFirstShared(const Progression& a, const Pr
   const Progression& walked = a.count <= b.count ? a : b;
   const Progression& other = a.count <= b.count ? b : a;
   std::optional<std::int64_t> first;
-  const std::int64_t n = walked.step == 0 ? 1 : walked.count;
+  const std::int64_t n = walked.step == 0 || walked.count < 1 ? 1 : walked.count;
   for (std::int64_t i = 0; i < n; ++i) {
     const std::int64_t body = walked.first + i * walked.step;
     if (Holds(other, body) && (!first || body < *first)) first = body;
@@ -80,6 +80,8 @@ const OverlapCase kOverlapCases[] = {
     {"count 1 between two bodies of the other", Imei(8, 999, 1), Imei(1, 3, 5), std::nullopt},
     {"count 1 on both sides, the same body", Imei(8, 5, 1), Imei(8, -2, 1), 8},
     {"count 1 on both sides, other bodies", Imei(8, 5, 1), Imei(9, 5, 1), std::nullopt},
+    {"count 0 counts as 1", Imei(7, 5, 0), Imei(1, 3, 5), 7},
+    {"a negative count counts as 1", Imei(8, 5, -3), Imei(1, 3, 5), std::nullopt},
     {"step 0 is a single body", Imei(7, 0, 100), Imei(1, 3, 5), 7},
     {"step 0 outside the other", Imei(6, 0, 100), Imei(1, 3, 5), std::nullopt},
     {"IMEI and MEID never share", Imei(0, 1, 100), Meid(0, 1, 100), std::nullopt},
@@ -123,6 +125,8 @@ TEST(HullTest, RunsFromTheLowestToTheHighestBody) {
   EXPECT_EQ(LastOf(Imei(10, -3, 4)), 1);
   EXPECT_EQ(LastOf(Imei(10, 3, 1)), 10);
   EXPECT_EQ(LastOf(Imei(10, 0, 5)), 10);
+  EXPECT_EQ(LastOf(Imei(10, 3, 0)), 10);
+  EXPECT_EQ(LastOf(Imei(10, 3, -4)), 10);
   EXPECT_EQ(LastOf(Meid(kMeidEnd - 1, -k2To31, std::int64_t{1} << 24)), kMeidEnd - 1 - ((std::int64_t{1} << 24) - 1) * k2To31);
   EXPECT_EQ(LastOf(Imei(0, k2To31, (std::int64_t{1} << 32))), ((std::int64_t{1} << 32) - 1) * k2To31);
 

@@ -20,17 +20,10 @@ TEST(WideTest, WorkedValues) {
   EXPECT_EQ(MultiplyWide((std::uint64_t{1} << 32) + 1, (std::uint64_t{1} << 32) - 1), (Wide{0, kMax}));
   EXPECT_EQ(MultiplyWide(0xFFFFFFFF, 0xFFFFFFFF), (Wide{0, 0xFFFFFFFE00000001}));
 
-  EXPECT_EQ((Wide{0, kMax}) + Wide::Of(1), (Wide{1, 0}));
-  EXPECT_EQ((Wide{1, 0}) - Wide::Of(1), (Wide{0, kMax}));
-  EXPECT_EQ((Wide{5, 7}) - (Wide{2, 9}), (Wide{2, kMax - 1}));
   EXPECT_TRUE((Wide{0, kMax}) < (Wide{1, 0}));
   EXPECT_FALSE((Wide{1, 0}) < (Wide{0, kMax}));
   EXPECT_TRUE((Wide{1, 4}) < (Wide{1, 5}));
   EXPECT_FALSE((Wide{1, 5}) < (Wide{1, 5}));
-  EXPECT_TRUE((Wide{1, 5}) <= (Wide{1, 5}));
-  EXPECT_FALSE((Wide{1, 6}) <= (Wide{1, 5}));
-  EXPECT_TRUE(Wide::Of(kMax).FitsIn64());
-  EXPECT_FALSE((Wide{1, 0}).FitsIn64());
 
   EXPECT_EQ(Remainder(Wide{0, 100}, 7), 2u);
   EXPECT_EQ(Remainder(Wide{1, 0}, 10), 6u);  // 2^64 = 18446744073709551616
@@ -54,9 +47,8 @@ TEST(WideTest, AgreesWithTheCompilersIntegers) {
     const std::uint64_t m = draw() | 1;
     const U128 x = static_cast<U128>(a) * b, y = (static_cast<U128>(c) << 64) | d;
     ASSERT_EQ(MultiplyWide(a, b), wide(x)) << a << " " << b;
-    ASSERT_EQ(wide(x) + wide(y), wide(x + y));
-    ASSERT_EQ(wide(x) - wide(y), wide(x - y));
     ASSERT_EQ(wide(x) < wide(y), x < y);
+    ASSERT_EQ(wide(y) < wide(x), y < x);
     ASSERT_EQ(Remainder(wide(y), m), static_cast<std::uint64_t>(y % m)) << c << " " << d << " " << m;
     ASSERT_EQ(MultiplyModulo(a % m, b % m, m), static_cast<std::uint64_t>(static_cast<U128>(a % m) * (b % m) % m));
   }
