@@ -31,8 +31,10 @@ constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) {
   return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & kMask)};
 }
 
-// value mod m, for m >= 1: one bit at a time, from the top.
+// value mod m, for m >= 1: one bit at a time, from the top, unless the
+// value fits in 64 bits.
 constexpr std::uint64_t Remainder(const Wide& value, std::uint64_t m) {
+  if (value.high == 0) return value.low % m;
   std::uint64_t r = 0;
   for (int bit = 127; bit >= 0; --bit) {
     const std::uint64_t word = bit >= 64 ? value.high : value.low;
