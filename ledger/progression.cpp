@@ -8,8 +8,8 @@
 namespace corvane::ledger {
 namespace {
 
-// A progression in ascending order: low, low + step, ..., high. A single
-// body has step 0 and low == high.
+// A progression in ascending order: low, low + step, ..., high, with a
+// step of at least 1.
 struct Ascending {
   std::int64_t low;
   std::int64_t high;
@@ -26,17 +26,12 @@ std::int64_t Plus(std::int64_t a, std::uint64_t offset) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + offset);
 }
 
+// A single body (step 0 or count 1) is a run of any step: step 1 here.
 Ascending Ascend(const Progression& p) {
   const std::int64_t last = LastOf(p);
-  if (last == p.first) return {p.first, p.first, 0};
   const std::uint64_t magnitude =
       p.step < 0 ? 0 - static_cast<std::uint64_t>(p.step) : static_cast<std::uint64_t>(p.step);
-  return {std::min(p.first, last), std::max(p.first, last), magnitude};
-}
-
-bool Holds(const Ascending& p, std::int64_t body) {
-  if (body < p.low || body > p.high) return false;
-  return p.step == 0 ? body == p.low : Distance(p.low, body) % p.step == 0;
+  return {std::min(p.first, last), std::max(p.first, last), std::max<std::uint64_t>(magnitude, 1)};
 }
 
 // The inverse of a modulo m, for a and m coprime and m >= 2. The extended
@@ -60,11 +55,11 @@ std::uint64_t InverseModulo(std::uint64_t a, std::uint64_t m) {
   return positive ? u1 : m - u1;
 }
 
-// The smallest body that two progressions of two or more bodies share, by
-// the Chinese remainder theorem, for a.low <= b.low: the body is
+// The smallest body that two progressions share, by the Chinese remainder
+// theorem, for a.low <= b.low <= min(a.high, b.high): the body is
 // b.low + b.step × j for the smallest j >= 0 with
 // b.step × j ≡ a.low - b.low (mod a.step).
-std::optional<std::int64_t> FirstSharedOfRuns(const Ascending& a, const Ascending& b) {
+std::optional<std::int64_t> FirstSharedAbove(const Ascending& a, const Ascending& b) {
   const std::uint64_t s = a.step, t = b.step;
   const std::uint64_t g = std::gcd(s, t);
   const std::uint64_t distance = Distance(a.low, b.low);
@@ -86,10 +81,10 @@ std::optional<std::int64_t> FirstSharedOfRuns(const Ascending& a, const Ascendin
 }  // namespace
 
 std::int64_t LastOf(const Progression& p) {
-  if (p.count <= 1) return p.first;
+  const std::int64_t steps = std::max<std::int64_t>(p.count, 1) - 1;
   // In unsigned arithmetic, which wraps instead of overflowing; the result
   // is exact whenever the last body fits in 64 bits.
-  const std::uint64_t span = static_cast<std::uint64_t>(p.count - 1) * static_cast<std::uint64_t>(p.step);
+  const std::uint64_t span = static_cast<std::uint64_t>(steps) * static_cast<std::uint64_t>(p.step);
   return Plus(p.first, span);
 }
 
@@ -102,9 +97,7 @@ std::optional<std::int64_t> FirstShared(const Progression& a, const Progression&
   if (a.kind != b.kind) return std::nullopt;
   const Ascending x = Ascend(a), y = Ascend(b);
   if (std::max(x.low, y.low) > std::min(x.high, y.high)) return std::nullopt;
-  if (x.step == 0) return Holds(y, x.low) ? std::optional(x.low) : std::nullopt;
-  if (y.step == 0) return Holds(x, y.low) ? std::optional(y.low) : std::nullopt;
-  return x.low <= y.low ? FirstSharedOfRuns(x, y) : FirstSharedOfRuns(y, x);
+  return x.low <= y.low ? FirstSharedAbove(x, y) : FirstSharedAbove(y, x);
 }
 
 }  // namespace corvane::ledger

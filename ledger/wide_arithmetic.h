@@ -9,14 +9,14 @@
 namespace corvane::ledger {
 
 struct Wide {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
+  std::uint64_t high;
+  std::uint64_t low;
 
   static constexpr Wide Of(std::uint64_t value) { return {0, value}; }
 
   friend constexpr bool operator==(const Wide&, const Wide&) = default;
   friend constexpr bool operator<(const Wide& a, const Wide& b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
+    return a.high < b.high || (a.high == b.high && a.low < b.low);
   }
 };
 

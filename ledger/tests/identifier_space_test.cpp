@@ -145,6 +145,23 @@ TEST_P(BatchTest, GivesTheBodiesOrTheRefusal) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchTest, testing::ValuesIn(kBatchCases));
 
+// A request says what it changes from the defaults: up by 1, one copy, no
+// identifier, within one prefix.
+TEST(BatchTest, TakesTheDefaultsOfGenerate) {
+  GenerateBatch request;
+  request.start = "35145805999998";
+  EXPECT_FALSE(BodiesOf(request).bodies);
+  EXPECT_EQ(BodiesOf(request).refusal, "");
+  request.count = 2;
+  const BatchBodies two = BodiesOf(request);
+  ASSERT_TRUE(two.bodies);
+  EXPECT_EQ(two.bodies->step, 1);
+  EXPECT_EQ(two.bodies->count, 2);
+  request.count = 3;
+  EXPECT_EQ(BodiesOf(request).refusal,
+            "the batch runs from TAC 35145805 into TAC 35145806 at 35145806000000; give --cross-prefix to allow it");
+}
+
 TEST(BodyTest, ReadsAndWritesBodies) {
   EXPECT_EQ(BodyValue(kImei, "35145805000001"), 35145805000001);
   EXPECT_EQ(BodyValue(kImei, "00000000000000"), 0);

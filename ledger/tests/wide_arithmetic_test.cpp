@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -30,6 +31,9 @@ TEST(WideTest, WorkedValues) {
   EXPECT_EQ(Remainder(Wide{kMax, kMax}, kMax), 0u);
   EXPECT_EQ(Remainder(Wide{kMax, kMax}, kMax - 1), 3u);  // 2^128 - 1 with 2^64 ≡ 2 (mod 2^64 - 2)
   EXPECT_EQ(Remainder(Wide{12345, 678}, 1), 0u);
+  EXPECT_EQ(Remainder(Wide{1, 1}, 2), 1u);
+  EXPECT_EQ(Remainder(Wide{1, 0}, 2), 0u);
+  EXPECT_EQ(Remainder(Wide{3, 7}, 6), 1u);  // 3 × 2^64 + 7 with 2^64 ≡ 4 (mod 6)
   EXPECT_EQ(MultiplyModulo(kMax - 1, kMax - 1, kMax), 1u);
   EXPECT_EQ(MultiplyModulo(1u << 31, 1u << 31, 1000000007), (std::uint64_t{1} << 62) % 1000000007);
 }
@@ -44,7 +48,7 @@ TEST(WideTest, AgreesWithTheCompilersIntegers) {
   const auto draw = [&] { return random() >> std::uniform_int_distribution<int>(0, 63)(random); };
   for (int i = 0; i < 100'000; ++i) {
     const std::uint64_t a = draw(), b = draw(), c = draw(), d = draw();
-    const std::uint64_t m = draw() | 1;
+    const std::uint64_t m = std::max<std::uint64_t>(draw(), 1);
     const U128 x = static_cast<U128>(a) * b, y = (static_cast<U128>(c) << 64) | d;
     ASSERT_EQ(MultiplyWide(a, b), wide(x)) << a << " " << b;
     ASSERT_EQ(wide(x) < wide(y), x < y);
