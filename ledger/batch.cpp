@@ -1,10 +1,10 @@
 #include "batch.h"
 
 #include <chrono>
-#include <cinttypes>
 #include <cstdio>
 
 #include "check_char.h"
+#include "identifier_space.h"
 
 namespace corvane::ledger {
 
@@ -30,12 +30,6 @@ std::optional<SerialMode> KindFromName(std::string_view name) {
   if (name == "IMEI") return SerialMode::Imei;
   if (name == "MEID") return SerialMode::Meid;
   return std::nullopt;
-}
-
-std::string BodyText(SerialMode kind, std::int64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, kind == SerialMode::Imei ? "%014" PRId64 : "%014" PRIX64, value);
-  return text;
 }
 
 std::string IdentifierText(SerialMode kind, std::int64_t value) {

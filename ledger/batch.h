@@ -33,9 +33,7 @@ struct Batch {
   std::string void_reason;
 };
 
-// The 14-character body of `value` in the kind's radix, zero-padded, upper case.
-std::string BodyText(SerialMode kind, std::int64_t value);
-// The identifier: the body with its check character.
+// The identifier: the body (BodyText, identifier_space.h) with its check character.
 std::string IdentifierText(SerialMode kind, std::int64_t value);
 
 // The current time in UTC as "YYYY-MM-DDTHH:MM:SSZ".

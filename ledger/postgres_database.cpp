@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "database.h"
+#include "identifier_space.h"
 #include "location.h"
 #include "store.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr unsigned kTextOid = 25;
 constexpr unsigned kInt8Oid = 20;
-// Prefixes under one TAC (10^6 bodies) or one manufacturer code (2^24).
-constexpr std::int64_t PrefixSize(SerialMode kind) { return kind == SerialMode::Imei ? 1'000'000 : 1 << 24; }
 // A hull over more prefixes than this locks the whole kind.
 constexpr std::int64_t kMostPrefixLocks = 64;
 
@@ -88,8 +87,9 @@ class PostgresDatabase final : public Database {
   }
 
   void Lock(SerialMode kind, std::int64_t low, std::int64_t high) override {
-    const std::int64_t first = low / PrefixSize(kind);
-    const std::int64_t last = high / PrefixSize(kind);
+    const PrefixRange prefixes = PrefixesOf(Progression{kind, low, high - low, 2});
+    const std::int64_t first = prefixes.first;
+    const std::int64_t last = prefixes.last;
     std::vector<std::int64_t> keys;
     if (last - first >= kMostPrefixLocks) {
       keys.push_back(LockKey(kind, -1));

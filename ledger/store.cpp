@@ -152,7 +152,6 @@ std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_n
   }
   if (refused && all_or_nothing) {
     transaction.Rollback();
-    for (Outcome& outcome : outcomes) outcome.id = 0;
   } else {
     transaction.Commit();
   }

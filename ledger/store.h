@@ -40,7 +40,9 @@ struct Conflict {
 
 // What became of one batch given to Record: its number, or the conflict.
 struct Outcome {
-  std::int64_t id = 0;  // 0 when refused or when the whole call was rolled back
+  // 0 when refused; when the whole call was rolled back, the number that
+  // the batch had in the transaction, which later ones may name.
+  std::int64_t id = 0;
   std::optional<Conflict> conflict;
 };
 
