@@ -1,5 +1,6 @@
 #include "ledger_import.h"
 
+#include "characters.h"
 #include "check_char.h"
 #include "corvane_version.h"
 #include "file_io.h"
@@ -19,7 +20,7 @@ struct ListFile {
 // The bodies of a list: the first word of each line, an identifier of 15
 // characters whose check character is right, or a body of 14. Empty lines
 // are skipped; anything else is an error naming the line.
-ListFile ReadList(const std::string& name, ledger::SerialMode kind) {
+ListFile ReadList(const std::string& name, SerialMode kind) {
   InputFile input = InputFile::Open(name);
   const ByteBuffer content = ReadAll(input);
   const std::string_view text = content.view();
@@ -45,7 +46,7 @@ ListFile ReadList(const std::string& name, ledger::SerialMode kind) {
     const bool check_right = word.size() == 14 || (value && CheckCharOf(body, kind) == UpperCaseLetter(word[14]));
     if (!value || !check_right) {
       throw IoError(name + ":" + std::to_string(line),
-                    std::string("not an ") + (kind == ledger::SerialMode::Imei ? "IMEI" : "MEID") +
+                    std::string("not an ") + (kind == SerialMode::Imei ? "IMEI" : "MEID") +
                         (value ? " (wrong check character)" : "") + ": '" + std::string(word.substr(0, 64)) + "'");
     }
     bodies.push_back(*value);
@@ -56,7 +57,7 @@ ListFile ReadList(const std::string& name, ledger::SerialMode kind) {
 
 }  // namespace
 
-std::vector<ImportRun> RunsOf(ledger::SerialMode kind, const std::vector<std::int64_t>& bodies,
+std::vector<ImportRun> RunsOf(SerialMode kind, const std::vector<std::int64_t>& bodies,
                               const std::vector<std::uint32_t>& lines) {
   std::vector<ImportRun> runs;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
@@ -80,7 +81,7 @@ std::vector<ImportRun> RunsOf(ledger::SerialMode kind, const std::vector<std::in
 
 int ImportLists(const Invocation& invocation) {
   const LedgerOptions& options = invocation.ledger;
-  const ledger::SerialMode kind = invocation.mode;
+  const SerialMode kind = invocation.mode;
   std::vector<ListFile> lists;
   for (const std::string& name : options.files) lists.push_back(ReadList(name, kind));
 

@@ -22,7 +22,7 @@ struct ImportRun {
 // that follows the one before by the run's step (the first two set it)
 // and under the same prefix extends the run; a body equal to the one before
 // is a copy and is skipped. `lines` gives each body's line.
-std::vector<ImportRun> RunsOf(ledger::SerialMode kind, const std::vector<std::int64_t>& bodies,
+std::vector<ImportRun> RunsOf(SerialMode kind, const std::vector<std::int64_t>& bodies,
                               const std::vector<std::uint32_t>& lines);
 
 int ImportLists(const Invocation& invocation);

@@ -59,7 +59,7 @@ std::string Json(std::string_view text) {
 }
 
 std::string BatchRow(const Batch& batch, bool json) {
-  const ledger::SerialMode kind = batch.bodies.kind;
+  const SerialMode kind = batch.bodies.kind;
   const std::string fields[][2] = {
       {"batch", std::to_string(batch.id)},
       {"status", std::string(ledger::StatusName(batch.status))},
@@ -81,7 +81,9 @@ std::string BatchRow(const Batch& batch, bool json) {
     if (json) {
       if (row.size() > 1) row += ",";
       const bool number = name == "batch" || name == "bodies" || name == "step" || name == "copies";
-      row += Json(name) + ":" + (number ? value : Json(value));
+      row += Json(name);
+      row += ':';
+      row += number ? value : Json(value);
     } else {
       if (!row.empty()) row += ',';
       row += Csv(value);
@@ -93,10 +95,10 @@ std::string BatchRow(const Batch& batch, bool json) {
 }  // namespace
 
 int RunNext(const Invocation& invocation) {
-  const ledger::SerialMode kind = invocation.mode;
+  const SerialMode kind = invocation.mode;
   const std::optional<std::int64_t> prefix = ledger::PrefixValue(kind, invocation.ledger.prefix);
   if (!prefix) {
-    throw ledger::LedgerError("--prefix: not a " + std::string(kind == ledger::SerialMode::Imei
+    throw ledger::LedgerError("--prefix: not a " + std::string(kind == SerialMode::Imei
                                                                    ? "TAC (8 digits)"
                                                                    : "manufacturer code (8 hexadecimal digits)") +
                               ": '" + invocation.ledger.prefix + "'");
@@ -132,7 +134,7 @@ int RunUsage(const Invocation& invocation) {
   filter.status = ledger::Status::Issued;
   std::map<std::pair<int, std::int64_t>, std::int64_t> issued;  // (kind, prefix) -> bodies
   for (const Batch& batch : store->List(filter)) {
-    const ledger::SerialMode kind = batch.bodies.kind;
+    const SerialMode kind = batch.bodies.kind;
     const std::int64_t size = ledger::BodiesPerPrefix(kind);
     const ledger::PrefixRange prefixes = ledger::PrefixesOf(batch.bodies);
     for (std::int64_t prefix = prefixes.first; prefix <= prefixes.last; ++prefix) {
@@ -142,13 +144,21 @@ int RunUsage(const Invocation& invocation) {
   }
   std::string text = "kind\tprefix\tissued\tof\tused\n";
   for (const auto& [key, bodies] : issued) {
-    const auto kind = static_cast<ledger::SerialMode>(key.first);
+    const auto kind = static_cast<SerialMode>(key.first);
     const std::int64_t size = ledger::BodiesPerPrefix(kind);
     char share[32];
     std::snprintf(share, sizeof share, "%.1f %%", 100.0 * static_cast<double>(bodies) / static_cast<double>(size));
-    text += std::string(ledger::KindName(kind)) + '\t' + ledger::PrefixText(kind, key.second) +
-            (ledger::IsTestTac(kind, key.second * size) ? " test" : "") + '\t' + std::to_string(bodies) + '\t' +
-            std::to_string(size) + '\t' + share;
+    for (const std::string& field :
+         {std::string(ledger::KindName(kind)), ledger::PrefixText(kind, key.second)}) {
+      text += field;
+      text += '\t';
+    }
+    text.pop_back();
+    if (ledger::IsTestTac(kind, key.second * size)) text += " test";
+    for (const std::string& field : {std::to_string(bodies), std::to_string(size), std::string(share)}) {
+      text += '\t';
+      text += field;
+    }
     if (static_cast<double>(bodies) >= kWarnShare * static_cast<double>(size)) text += "\twarning: 90 % or more used";
     text += '\n';
   }
@@ -183,10 +193,12 @@ int RunExport(const Invocation& invocation) {
       chunk += BatchRow(batch, json);
       continue;
     }
-    const ledger::SerialMode kind = batch.bodies.kind;
-    const std::string tail = json ? ",\"kind\":\"" + std::string(ledger::KindName(kind)) +
-                                        "\",\"batch\":" + std::to_string(batch.id) + "}\n"
-                                  : "," + std::string(ledger::KindName(kind)) + "," + std::to_string(batch.id) + "\n";
+    const SerialMode kind = batch.bodies.kind;
+    std::string tail = json ? ",\"kind\":\"" : ",";
+    tail += ledger::KindName(kind);
+    tail += json ? "\",\"batch\":" : ",";
+    tail += std::to_string(batch.id);
+    tail += json ? "}\n" : "\n";
     for (std::int64_t k = 0; k < batch.bodies.count; ++k) {
       const std::string body = ledger::BodyText(kind, batch.bodies.first + k * batch.bodies.step);
       if (json) chunk += "{\"identifier\":\"";
