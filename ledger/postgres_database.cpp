@@ -53,7 +53,9 @@ class PostgresDatabase final : public Database {
       connection_ = nullptr;
       throw LedgerError("the ledger server " + where_ + " cannot be reached: " + message);
     }
+    // Texts are UTF-8 here; the Windows programs' texts are in the ANSI code page.
     PQclear(PQexec(connection_, "SET client_min_messages = warning"));
+    PQsetClientEncoding(connection_, "UTF8");
   }
   ~PostgresDatabase() override { PQfinish(connection_); }
 
@@ -167,6 +169,7 @@ class PostgresDatabase final : public Database {
     std::string message = connection_ != nullptr ? PQerrorMessage(connection_) : "out of memory";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     std::replace(message.begin(), message.end(), '\n', ' ');
+    std::replace(message.begin(), message.end(), '\t', ' ');
     return message;
   }
 
