@@ -27,6 +27,9 @@ Actions:
 
 Run 'corvane ledger ACTION --help' for the options of an action.
 
+Options:
+  -h, --help  show this help
+
 Exit status: 0 done; 1 refused: the batch shares identifiers with one
 recorded before, or the batch's status does not allow the change; 2 trouble:
 a bad argument, a ledger that cannot be reached or opened, an input or
@@ -151,12 +154,12 @@ character, for registration portals: CSV with the header
 batch instead. Only the batches ID when given.
 
 Options:
-  --ledger LEDGER   the ledger: a SQLite file or a postgresql:// URI
-  --format csv|json the format (default csv)
-  --since TIME      only batches recorded at or after TIME (UTC)
-  --batches         a row per batch instead of per identifier
-  -o FILE           the output file (default: standard output)
-  -h, --help        show this help
+  --ledger LEDGER    the ledger: a SQLite file or a postgresql:// URI
+  --format csv|json  the format (default csv)
+  --since TIME       only batches recorded at or after TIME (UTC)
+  --batches          a row per batch instead of per identifier
+  -o FILE            the output file (default: standard output)
+  -h, --help         show this help
 )";
     case LedgerAction::Import:
       return R"(Usage: corvane ledger import [--ledger LEDGER] [--meid] [--station NAME]

@@ -3,6 +3,8 @@
 // database's one write lock from start to end.
 #include <sqlite3.h>
 
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "database.h"
@@ -16,14 +18,17 @@ namespace {
 // How long a station waits for another that holds the write lock.
 constexpr int kBusyTimeoutMs = 5000;
 
+// A prepared statement of the connection's cache, reset for its next use
+// when the borrower is done with it.
 class Statement {
  public:
-  Statement(sqlite3* db, std::string_view sql) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK) {
-      statement_ = nullptr;
+  explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+  ~Statement() {
+    if (statement_ != nullptr) {
+      sqlite3_reset(statement_);
+      sqlite3_clear_bindings(statement_);
     }
   }
-  ~Statement() { sqlite3_finalize(statement_); }
   Statement(Statement&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
   Statement& operator=(Statement&&) = delete;
   sqlite3_stmt* get() const { return statement_; }
@@ -62,7 +67,10 @@ class SqliteDatabase final : public Database {
       throw LedgerError("the ledger " + path_ + ": SQLite cannot use write-ahead logging there");
     }
   }
-  ~SqliteDatabase() override { sqlite3_close_v2(db_); }
+  ~SqliteDatabase() override {
+    for (const auto& [sql, statement] : prepared_) sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+  }
 
   Dialect dialect() const override { return Dialect::Sqlite; }
   std::string Where() const override { return path_; }
@@ -116,9 +124,17 @@ class SqliteDatabase final : public Database {
   }
 
  private:
+  // Prepared once per connection: preparing costs more than running the
+  // indexed searches of a reservation.
   Statement Prepare(std::string_view sql, std::span<const Value> params) {
-    Statement statement(db_, sql);
-    if (statement.get() == nullptr) Fail(sqlite3_extended_errcode(db_));
+    sqlite3_stmt*& cached = prepared_[std::string(sql)];
+    if (cached == nullptr &&
+        sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &cached,
+                           nullptr) != SQLITE_OK) {
+      cached = nullptr;
+      Fail(sqlite3_extended_errcode(db_));
+    }
+    Statement statement(cached);
     for (std::size_t i = 0; i < params.size(); ++i) {
       const int index = static_cast<int>(i + 1);
       int bound = SQLITE_OK;
@@ -147,6 +163,7 @@ class SqliteDatabase final : public Database {
 
   std::string path_;
   sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
 };
 
 }  // namespace
