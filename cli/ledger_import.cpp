@@ -28,6 +28,8 @@ ListFile ReadList(const std::string& name, SerialMode kind) {
   digest.Update(text);
   std::vector<std::int64_t> bodies;
   std::vector<std::uint32_t> lines;
+  bodies.reserve(text.size() / 16);  // a line of 15 characters and LF or CR LF
+  lines.reserve(text.size() / 16);
   std::uint32_t line = 0;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
