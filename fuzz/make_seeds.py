@@ -132,6 +132,36 @@ def info():
         write("info", f"seed-{i:02}", bytes([flags, block]) + content)
 
 
+def overlap():
+    def body(value):
+        return value.to_bytes(7, "little")
+
+    def longer(first, step, count):
+        return body(first) + step_bytes(step) + struct.pack("<I", count - 1)
+
+    def shorter(first, step, count):
+        return body(first) + step_bytes(step) + struct.pack("<H", count - 1)
+
+    def on_longer(index, nudge, step, count):
+        return struct.pack("<I", index) + struct.pack("<b", nudge) + step_bytes(step) + struct.pack("<H", count - 1)
+
+    top = 16 ** 14 - 1
+    cases = [
+        (0, longer(0, 2, 10), shorter(1, 2, 10)),                  # even and odd bodies
+        (0, longer(1, 3, 10), shorter(2, 5, 10)),                  # interleaved steps
+        (0, longer(0, 4, 100), shorter(1, 6, 100)),                # a gcd that does not divide
+        (8, longer(0, 3, 4), shorter(2, 5, 3)),                    # the solution just outside the hull
+        (0, longer(20, -3, 5), shorter(0, 4, 6)),                  # a negative step
+        (0, longer(7, 999, 1), shorter(1, 3, 5)),                  # count 1
+        (1, longer(top, -1, 10), shorter(top - 19, 7, 3)),         # bodies near 16^14
+        (4, longer(0, 2 ** 31 - 1, 2 ** 32), on_longer(12345, 0, -2 ** 31, 4)),  # steps near 2^31
+        (4, longer(10 ** 13, 16, 2 ** 20), on_longer(77, -1, 24, 4095)),
+        (3, longer(0, 1, 100), shorter(0, 1, 100)),                # IMEI and MEID
+    ]
+    for i, (flags, first, second) in enumerate(cases):
+        write("overlap", f"seed-{i:02}", bytes([flags]) + first + second)
+
+
 if __name__ == "__main__":
     check_char()
     advance()
@@ -140,3 +170,4 @@ if __name__ == "__main__":
     text_to_integer()
     md5()
     info()
+    overlap()

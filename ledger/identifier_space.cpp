@@ -12,23 +12,23 @@ constexpr std::int64_t kMeidSpace = std::int64_t{1} << 56;          // 16^14
 constexpr std::int64_t kImeiPerPrefix = 1'000'000;                  // 10^6
 constexpr std::int64_t kMeidPerPrefix = std::int64_t{1} << 24;      // 16^6
 
-// The value of a character in the kind's radix, or -1.
-int DigitValue(SerialMode kind, char c) {
+// The value of a character in the kind's radix, or nothing.
+std::optional<int> DigitValue(SerialMode kind, char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (kind == SerialMode::Meid) {
     const char upper = UpperCaseLetter(c);
     if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
   }
-  return -1;
+  return std::nullopt;
 }
 
 std::optional<std::int64_t> ValueOf(SerialMode kind, std::string_view text, std::size_t length) {
   if (text.size() != length) return std::nullopt;
   std::int64_t value = 0;
   for (const char c : text) {
-    const int digit = DigitValue(kind, c);
-    if (digit < 0) return std::nullopt;
-    value = value * RadixOf(kind) + digit;
+    const std::optional<int> digit = DigitValue(kind, c);
+    if (!digit) return std::nullopt;
+    value = value * RadixOf(kind) + *digit;
   }
   return value;
 }
@@ -36,18 +36,16 @@ std::optional<std::int64_t> ValueOf(SerialMode kind, std::string_view text, std:
 // The digits of a value that is not negative, without leading zeros ("0"
 // for zero), in upper case.
 std::string DigitsOf(SerialMode kind, std::int64_t value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), AlphabetOf(kind)[static_cast<std::size_t>(value % RadixOf(kind))]);
-    value /= RadixOf(kind);
-  } while (value > 0);
+  const int radix = RadixOf(kind);
+  std::string digits = value >= radix ? DigitsOf(kind, value / radix) : std::string();
+  digits += AlphabetOf(kind)[static_cast<std::size_t>(value % radix)];
   return digits;
 }
 
+// For a value of at most `length` digits.
 std::string Padded(SerialMode kind, std::int64_t value, std::size_t length) {
-  std::string digits = DigitsOf(kind, value);
-  if (digits.size() < length) digits.insert(0, length - digits.size(), '0');
-  return digits;
+  const std::string digits = DigitsOf(kind, value);
+  return std::string(length - digits.size(), '0') + digits;
 }
 
 std::string_view PrefixName(SerialMode kind) { return kind == SerialMode::Imei ? "TAC" : "manufacturer code"; }
@@ -62,7 +60,7 @@ std::string StartProblem(SerialMode kind, std::string_view start) {
            std::string(digits);
   }
   for (std::size_t i = 0; i < start.size(); i += CharacterWidthAt(start, i)) {
-    if (DigitValue(kind, start[i]) < 0) {
+    if (!DigitValue(kind, start[i])) {
       const std::string character(start.substr(i, CharacterWidthAt(start, i)));
       return quoted + " holds '" + character + "'; " + std::string(name) + " body has 14 " + std::string(digits);
     }

@@ -8,8 +8,8 @@
 namespace corvane::ledger {
 namespace {
 
-// A progression in ascending order: low, low + step, ..., high. A single
-// body has step 0 and low == high.
+// A progression in ascending order: low, low + step, ..., high, with a
+// step of at least 1.
 struct Ascending {
   std::int64_t low;
   std::int64_t high;
@@ -26,17 +26,12 @@ std::int64_t Plus(std::int64_t a, std::uint64_t offset) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + offset);
 }
 
+// A single body (step 0 or count 1) is a run of any step: step 1 here.
 Ascending Ascend(const Progression& p) {
   const std::int64_t last = LastOf(p);
-  if (last == p.first) return {p.first, p.first, 0};
   const std::uint64_t magnitude =
       p.step < 0 ? 0 - static_cast<std::uint64_t>(p.step) : static_cast<std::uint64_t>(p.step);
-  return {std::min(p.first, last), std::max(p.first, last), magnitude};
-}
-
-bool Holds(const Ascending& p, std::int64_t body) {
-  if (body < p.low || body > p.high) return false;
-  return p.step == 0 ? body == p.low : Distance(p.low, body) % p.step == 0;
+  return {std::min(p.first, last), std::max(p.first, last), std::max<std::uint64_t>(magnitude, 1)};
 }
 
 // The inverse of a modulo m, for a and m coprime and m >= 2. The extended
@@ -60,52 +55,36 @@ std::uint64_t InverseModulo(std::uint64_t a, std::uint64_t m) {
   return positive ? u1 : m - u1;
 }
 
-// The smallest body that two progressions of two or more bodies share, by
-// the Chinese remainder theorem: body = a.low + a.step × k with
-// a.step × k ≡ b.low - a.low (mod b.step).
-std::optional<std::int64_t> FirstSharedOfRuns(const Ascending& a, const Ascending& b) {
+// The smallest body that two progressions share, by the Chinese remainder
+// theorem, for a.low <= b.low <= min(a.high, b.high): the body is
+// b.low + b.step × j for the smallest j >= 0 with
+// b.step × j ≡ a.low - b.low (mod a.step).
+std::optional<std::int64_t> FirstSharedAbove(const Ascending& a, const Ascending& b) {
   const std::uint64_t s = a.step, t = b.step;
   const std::uint64_t g = std::gcd(s, t);
-  // (b.low - a.low) mod t.
-  std::uint64_t residue;
-  if (b.low >= a.low) {
-    residue = Distance(a.low, b.low) % t;
-  } else {
-    residue = (t - Distance(b.low, a.low) % t) % t;
-  }
-  if (residue % g != 0) return std::nullopt;
+  const std::uint64_t distance = Distance(a.low, b.low);
+  if (distance % g != 0) return std::nullopt;
 
-  // k ≡ (residue / g) × (s / g)^-1 (mod t / g).
-  const std::uint64_t m = t / g;
-  const std::uint64_t k = m == 1 ? 0 : MultiplyModulo(residue / g, InverseModulo(s / g, m), m);
-  // The offset from a.low of the smallest shared body at or above a.low,
-  // and the period of the shared bodies (the lcm).
-  Wide offset = MultiplyWide(s, k);
-  const Wide period = MultiplyWide(s / g, t);
-
-  // The first at or above the lower end of the common part of the hulls.
-  const std::uint64_t need = Distance(a.low, std::max(a.low, b.low));
-  if (offset < Wide::Of(need)) {
-    const std::uint64_t gap = need - offset.low;  // offset < need < 2^64
-    if (period.FitsIn64()) {
-      const std::uint64_t periods = gap / period.low + (gap % period.low != 0 ? 1 : 0);
-      offset = offset + MultiplyWide(periods, period.low);
-    } else {
-      offset = offset + period;  // one period is more than the gap
-    }
-  }
+  // j ≡ -(distance / g) × (t / g)^-1 (mod s / g); the shared bodies repeat
+  // every lcm(s, t) = t × (s / g), so b.step × j is below the lcm.
+  const std::uint64_t m = s / g;
+  const std::uint64_t residue = (m - distance / g % m) % m;
+  const std::uint64_t j = m == 1 ? 0 : MultiplyModulo(residue, InverseModulo(t / g, m), m);
+  const Wide offset = MultiplyWide(t, j);
+  // b.low is the lower end of the common part of the hulls; the upper end
+  // is at or above it.
   const std::int64_t high = std::min(a.high, b.high);
-  if (Wide::Of(Distance(a.low, high)) < offset) return std::nullopt;  // high >= a.low
-  return Plus(a.low, offset.low);
+  if (Wide::Of(Distance(b.low, high)) < offset) return std::nullopt;
+  return Plus(b.low, offset.low);
 }
 
 }  // namespace
 
 std::int64_t LastOf(const Progression& p) {
-  if (p.count <= 1) return p.first;
+  const std::int64_t steps = std::max<std::int64_t>(p.count, 1) - 1;
   // In unsigned arithmetic, which wraps instead of overflowing; the result
   // is exact whenever the last body fits in 64 bits.
-  const std::uint64_t span = static_cast<std::uint64_t>(p.count - 1) * static_cast<std::uint64_t>(p.step);
+  const std::uint64_t span = static_cast<std::uint64_t>(steps) * static_cast<std::uint64_t>(p.step);
   return Plus(p.first, span);
 }
 
@@ -118,9 +97,7 @@ std::optional<std::int64_t> FirstShared(const Progression& a, const Progression&
   if (a.kind != b.kind) return std::nullopt;
   const Ascending x = Ascend(a), y = Ascend(b);
   if (std::max(x.low, y.low) > std::min(x.high, y.high)) return std::nullopt;
-  if (x.step == 0) return Holds(y, x.low) ? std::optional(x.low) : std::nullopt;
-  if (y.step == 0) return Holds(x, y.low) ? std::optional(y.low) : std::nullopt;
-  return FirstSharedOfRuns(x, y);
+  return x.low <= y.low ? FirstSharedAbove(x, y) : FirstSharedAbove(y, x);
 }
 
 }  // namespace corvane::ledger

@@ -15,8 +15,10 @@ struct Progression {
   SerialMode kind = SerialMode::Imei;
   std::int64_t first = 0;
   std::int64_t step = 0;   // signed; any value when count is 1
-  std::int64_t count = 1;  // at least 1
+  std::int64_t count = 1;  // at least 1; below 1 counts as 1
 };
+// The functions below are exact for every progression whose bodies all fit
+// in 64 signed bits, beyond the identifier space too.
 
 // The last body: first + (count - 1) * step.
 std::int64_t LastOf(const Progression& p);

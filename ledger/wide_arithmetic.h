@@ -1,7 +1,7 @@
 // Unsigned 128-bit arithmetic with just what the overlap test needs: the
-// full product of two 64-bit numbers, sums, differences, comparisons and
-// the remainder by a 64-bit number. Portable: 32-bit MinGW has no
-// __int128, so every build uses these same few lines.
+// full product of two 64-bit numbers, its comparison and its remainder by a
+// 64-bit number. Portable: 32-bit MinGW has no __int128, so every build
+// uses these same few lines.
 #pragma once
 
 #include <cstdint>
@@ -9,24 +9,14 @@
 namespace corvane::ledger {
 
 struct Wide {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
+  std::uint64_t high;
+  std::uint64_t low;
 
   static constexpr Wide Of(std::uint64_t value) { return {0, value}; }
-  constexpr bool FitsIn64() const { return high == 0; }
 
   friend constexpr bool operator==(const Wide&, const Wide&) = default;
   friend constexpr bool operator<(const Wide& a, const Wide& b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
-  }
-  friend constexpr bool operator<=(const Wide& a, const Wide& b) { return !(b < a); }
-  // Both wrap modulo 2^128.
-  friend constexpr Wide operator+(const Wide& a, const Wide& b) {
-    const std::uint64_t low = a.low + b.low;
-    return {a.high + b.high + (low < a.low ? 1u : 0u), low};
-  }
-  friend constexpr Wide operator-(const Wide& a, const Wide& b) {
-    return {a.high - b.high - (a.low < b.low ? 1u : 0u), a.low - b.low};
+    return a.high < b.high || (a.high == b.high && a.low < b.low);
   }
 };
 
@@ -41,8 +31,10 @@ constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) {
   return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & kMask)};
 }
 
-// value mod m, for m >= 1: one bit at a time, from the top.
+// value mod m, for m >= 1: one bit at a time, from the top, unless the
+// value fits in 64 bits.
 constexpr std::uint64_t Remainder(const Wide& value, std::uint64_t m) {
+  if (value.high == 0) return value.low % m;
   std::uint64_t r = 0;
   for (int bit = 127; bit >= 0; --bit) {
     const std::uint64_t word = bit >= 64 ? value.high : value.low;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace corvane::ledger {
@@ -124,6 +125,9 @@ const BatchCase kBatchCases[] = {
      "the batch runs from TAC 99999999 into TAC 99997852 at 99997852516351; give --cross-prefix to allow it"},
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.what; }
+
 class BatchTest : public testing::TestWithParam<BatchCase> {};
 
 TEST_P(BatchTest, GivesTheBodiesOrTheRefusal) {
@@ -140,6 +144,23 @@ TEST_P(BatchTest, GivesTheBodiesOrTheRefusal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchTest, testing::ValuesIn(kBatchCases));
+
+// A request says what it changes from the defaults: up by 1, one copy, no
+// identifier, within one prefix.
+TEST(BatchTest, TakesTheDefaultsOfGenerate) {
+  GenerateBatch request;
+  request.start = "35145805999998";
+  EXPECT_FALSE(BodiesOf(request).bodies);
+  EXPECT_EQ(BodiesOf(request).refusal, "");
+  request.count = 2;
+  const BatchBodies two = BodiesOf(request);
+  ASSERT_TRUE(two.bodies);
+  EXPECT_EQ(two.bodies->step, 1);
+  EXPECT_EQ(two.bodies->count, 2);
+  request.count = 3;
+  EXPECT_EQ(BodiesOf(request).refusal,
+            "the batch runs from TAC 35145805 into TAC 35145806 at 35145806000000; give --cross-prefix to allow it");
+}
 
 TEST(BodyTest, ReadsAndWritesBodies) {
   EXPECT_EQ(BodyValue(kImei, "35145805000001"), 35145805000001);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -29,7 +30,7 @@ std::optional<std::int64_t> BruteForceFirstShared(const Progression& a, const Pr
   const Progression& walked = a.count <= b.count ? a : b;
   const Progression& other = a.count <= b.count ? b : a;
   std::optional<std::int64_t> first;
-  const std::int64_t n = walked.step == 0 ? 1 : walked.count;
+  const std::int64_t n = walked.step == 0 || walked.count < 1 ? 1 : walked.count;
   for (std::int64_t i = 0; i < n; ++i) {
     const std::int64_t body = walked.first + i * walked.step;
     if (Holds(other, body) && (!first || body < *first)) first = body;
@@ -79,6 +80,8 @@ const OverlapCase kOverlapCases[] = {
     {"count 1 between two bodies of the other", Imei(8, 999, 1), Imei(1, 3, 5), std::nullopt},
     {"count 1 on both sides, the same body", Imei(8, 5, 1), Imei(8, -2, 1), 8},
     {"count 1 on both sides, other bodies", Imei(8, 5, 1), Imei(9, 5, 1), std::nullopt},
+    {"count 0 counts as 1", Imei(7, 5, 0), Imei(1, 3, 5), 7},
+    {"a negative count counts as 1", Imei(8, 5, -3), Imei(1, 3, 5), std::nullopt},
     {"step 0 is a single body", Imei(7, 0, 100), Imei(1, 3, 5), 7},
     {"step 0 outside the other", Imei(6, 0, 100), Imei(1, 3, 5), std::nullopt},
     {"IMEI and MEID never share", Imei(0, 1, 100), Meid(0, 1, 100), std::nullopt},
@@ -103,6 +106,9 @@ const OverlapCase kOverlapCases[] = {
      Meid(kMeidEnd - 1, -2, 3), kMeidEnd - 1},
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.what; }
+
 class OverlapTest : public testing::TestWithParam<OverlapCase> {};
 
 TEST_P(OverlapTest, FindsTheFirstSharedBody) {
@@ -119,6 +125,8 @@ TEST(HullTest, RunsFromTheLowestToTheHighestBody) {
   EXPECT_EQ(LastOf(Imei(10, -3, 4)), 1);
   EXPECT_EQ(LastOf(Imei(10, 3, 1)), 10);
   EXPECT_EQ(LastOf(Imei(10, 0, 5)), 10);
+  EXPECT_EQ(LastOf(Imei(10, 3, 0)), 10);
+  EXPECT_EQ(LastOf(Imei(10, 3, -4)), 10);
   EXPECT_EQ(LastOf(Meid(kMeidEnd - 1, -k2To31, std::int64_t{1} << 24)), kMeidEnd - 1 - ((std::int64_t{1} << 24) - 1) * k2To31);
   EXPECT_EQ(LastOf(Imei(0, k2To31, (std::int64_t{1} << 32))), ((std::int64_t{1} << 32) - 1) * k2To31);
 
@@ -172,6 +180,26 @@ TEST(OverlapRandomTest, AgreesWithTheOracleNearTheEndsOfTheRanges) {
     if (expected) ++shared;
   }
   EXPECT_GT(shared, 2'000);
+}
+
+// Beyond the identifier space: steps of up to 2^40, whose common period no
+// longer fits in 64 bits.
+TEST(OverlapRandomTest, AgreesWithTheOracleForStepsBeyondTheSpace) {
+  std::mt19937_64 random(40);
+  std::uniform_int_distribution<std::int64_t> first(0, std::int64_t{1} << 50), step_size(1, std::int64_t{1} << 40);
+  std::uniform_int_distribution<std::int64_t> count(1, 30), nudge(-2, 2);
+  std::uniform_int_distribution<int> coin(0, 1);
+  const auto step = [&] { return coin(random) != 0 ? step_size(random) : -step_size(random); };
+  int shared = 0;
+  for (int i = 0; i < 20'000; ++i) {
+    const Progression a = Imei(first(random), step(), count(random));
+    const std::int64_t on_a = a.first + (count(random) % a.count) * a.step;
+    const Progression b = Imei(on_a + (coin(random) != 0 ? 0 : nudge(random)), step(), count(random));
+    const auto expected = BruteForceFirstShared(a, b);
+    ASSERT_EQ(FirstShared(a, b), expected) << Show(a) << " " << Show(b);
+    if (expected) ++shared;
+  }
+  EXPECT_GT(shared, 5'000);
 }
 
 }  // namespace
