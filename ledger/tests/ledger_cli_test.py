@@ -235,6 +235,36 @@ def group_races(r):
         copies = 1  # copies would be duplicates within a file; group_records covers them
         requests.append((start, step, copies, count * copies, f"out{i}.txt"))
     results = []
+    if r.backend == "postgres":
+        # First, eight requests for the same bodies that all reach the
+        # server's check at once: a session holds the table so that no insert
+        # can finish until all eight are waiting for a lock (on the table,
+        # or, when serialised, on the advisory lock of their prefix).
+        rounds = [(35145805950000, 1, 1, 20 + i, f"held{i}.txt") for i in range(8)]
+        holder = subprocess.Popen(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", r.ledger], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, env=r.env, text=True)
+        holder.stdin.write("BEGIN;\nLOCK TABLE batches IN EXCLUSIVE MODE;\n\\echo locked\n")
+        holder.stdin.flush()
+        r.expect("the table held", holder.stdout.readline(), "locked\n")
+        held = [subprocess.Popen([r.exe, "generate", "--start", f"{start:014d}", "--count", str(count), "-o", name,
+                                  "--ledger", r.ledger, "--station", name], cwd=r.work, env=r.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                for start, step, copies, count, name in rounds]
+        waiting = ("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'corvane' "
+                   "AND wait_event_type = 'Lock'")
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            count = subprocess.run(["psql", "-X", "-At", r.ledger, "-c", waiting], env=r.env,
+                                   capture_output=True, text=True).stdout.strip()
+            if count == "8":
+                break
+            time.sleep(0.05)
+        r.expect("eight stations wait at once", count, "8")
+        holder.communicate("COMMIT;\n", timeout=DEADLINE)
+        for p, request in zip(held, rounds):
+            out, err = p.communicate(timeout=300)
+            results.append((request, p.returncode, err.decode()))
+        r.expect("of eight stations at once, one issues", sorted(code for _, code, _ in results), [0] + [1] * 7)
     for first in range(0, len(requests), 8):
         wave = []
         for start, step, copies, count, name in requests[first:first + 8]:
