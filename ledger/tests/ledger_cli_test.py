@@ -166,6 +166,12 @@ def group_records(r):
         last = r.batches()[-1]
         r.expect(f"name {name!r}: stored as given", (last["station"], last["operator"]), (name, name + "'"))
 
+    # A test TAC (reporting body 00) is marked in the listing.
+    code, out, err = r.corvane(*generate("00123456000000", 2, "-o", "t.txt"))
+    r.expect(f"test TAC: recorded ({err!r})", (code, r.listed()[-1]["kind"]), (0, "IMEI test"))
+    code, out, err = r.corvane("ledger", "show", str(len(r.listed())))
+    r.expect("test TAC: show marks it", b"kind:          IMEI (test TAC)\n" in out, True)
+
     # void and confirm: the status rules.
     n = str(len(r.batches()))
     steps = [
@@ -323,6 +329,9 @@ def group_export(r):
     r.expect("export: the same identifiers in the same order", [row.split(b",")[0] for row in rows[1:]] == generated,
              True)
     r.expect("export: a row per identifier", len(rows) - 1, 1000000)
+    code, out, err = r.corvane("ledger", "usage")
+    r.expect("usage: a TAC used up, warned", out.decode().splitlines()[1:],
+             ["IMEI\t35145808\t1000000\t1000000\t100.0 %\twarning: 90 % or more used"])
     code, out, err = r.corvane("ledger", "export", "--format", "json", "1")
     first = json.loads(out.splitlines()[0])
     r.expect("export json: first row", first, {"identifier": generated[0].decode(), "kind": "IMEI", "batch": 1})
