@@ -9,7 +9,9 @@
 #   postgres_server.sh resume DIR  start it again on the same port
 # The password is random, kept only in DIR/pgpass (mode 0600), which the
 # tests use as PGPASSFILE. Run as root, the server runs as the user postgres
-# (or nobody), in folders that user owns.
+# (or nobody), in folders that user owns: DIR, or, when that user cannot
+# reach DIR (a build folder under a private folder), a folder of its own
+# under /tmp, named in DIR/server.env.
 set -euo pipefail
 action=$1
 dir=$(realpath -m "$2")
@@ -23,25 +25,37 @@ else
   as_owner() { "$@"; }
 fi
 
-pg_ctl_run() { as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" "$@"; }
+# Where the cluster lives: DIR, or the folder that server.env names.
+cluster=$dir
+if [ -f "$dir/server.env" ] && grep -q '^CLUSTER=' "$dir/server.env"; then
+  cluster=$(sed -n 's/^CLUSTER=//p' "$dir/server.env")
+fi
+pg_ctl_run() { as_owner "$bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" "$@"; }
 
 case $action in
   start)
-    if [ -f "$dir/data/postmaster.pid" ]; then pg_ctl_run stop -m immediate >/dev/null 2>&1 || true; fi
+    if [ -f "$cluster/data/postmaster.pid" ]; then pg_ctl_run stop -m immediate >/dev/null 2>&1 || true; fi
+    if [ "$cluster" != "$dir" ]; then rm -rf "$cluster"; fi
     rm -rf "$dir"
-    mkdir -p "$dir/socket"
+    mkdir -p "$dir"
+    cluster=$dir
+    chown "$owner" "$dir" 2>/dev/null || true
+    if ! as_owner test -w "$dir"; then
+      cluster=$(mktemp -d /tmp/corvane-ledger-postgres.XXXXXX)
+      chown "$owner" "$cluster"
+    fi
     # The server's files belong to its user; the password files to whoever runs the tests.
     password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
     admin_password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
     umask 077
-    printf '%s\n' "$admin_password" >"$dir/admin-password"
+    as_owner mkdir -p "$cluster/socket"
+    printf '%s\n' "$admin_password" | as_owner tee "$cluster/admin-password" >/dev/null
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-    chown "$owner" "$dir" "$dir/socket" "$dir/admin-password" 2>/dev/null || true
-    as_owner "$bin/initdb" -D "$dir/data" -U admin --pwfile="$dir/admin-password" --auth=scram-sha-256 \
+    as_owner "$bin/initdb" -D "$cluster/data" -U admin --pwfile="$cluster/admin-password" --auth=scram-sha-256 \
       -E UTF8 --locale=C >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
-    rm -f "$dir/admin-password"
-    pg_ctl_run -w -o "-p $port -k $dir/socket -c listen_addresses=127.0.0.1" start >/dev/null \
-      || { cat "$dir/server.log" >&2; exit 1; }
+    rm -f "$cluster/admin-password"
+    pg_ctl_run -w -o "-p $port -k $cluster/socket -c listen_addresses=127.0.0.1" start >/dev/null \
+      || { cat "$cluster/server.log" >&2; exit 1; }
     printf '127.0.0.1:%s:*:admin:%s\n127.0.0.1:%s:*:station:%s\n' \
       "$port" "$admin_password" "$port" "$password" >"$dir/pgpass"
     chmod 0600 "$dir/pgpass"
@@ -58,18 +72,20 @@ PORT=$port
 URI=postgresql://station@127.0.0.1:$port/ledger
 ADMIN_URI=postgresql://admin@127.0.0.1:$port/postgres
 PGPASSFILE=$dir/pgpass
+CLUSTER=$cluster
 ENV
     ;;
   stop)
-    if [ -f "$dir/data/postmaster.pid" ]; then pg_ctl_run -w stop -m fast >/dev/null; fi
-    rm -rf "$dir/data"
+    if [ -f "$cluster/data/postmaster.pid" ]; then pg_ctl_run -w stop -m fast >/dev/null; fi
+    rm -rf "$cluster/data"
+    if [ "$cluster" != "$dir" ]; then rm -rf "$cluster"; fi
     ;;
   halt)
     pg_ctl_run -w stop -m fast >/dev/null
     ;;
   resume)
     port=$(sed -n 's/^PORT=//p' "$dir/server.env")
-    pg_ctl_run -w -o "-p $port -k $dir/socket -c listen_addresses=127.0.0.1" start >/dev/null
+    pg_ctl_run -w -o "-p $port -k $cluster/socket -c listen_addresses=127.0.0.1" start >/dev/null
     ;;
   *)
     echo "usage: $0 start|stop|halt|resume DIR" >&2
