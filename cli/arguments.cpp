@@ -21,6 +21,8 @@ constexpr std::array kGenerateOptions = {
     OptionKind{"--copies", Value::Number}, OptionKind{"--columns", Value::Number},
     OptionKind{"--count", Value::Number}, OptionKind{"-o", Value::Text},
     OptionKind{"--eol", Value::Text},
+    OptionKind{"--ledger", Value::Text},  OptionKind{"--station", Value::Text},
+    OptionKind{"--operator", Value::Text}, OptionKind{"--cross-prefix", Value::None},
 };
 constexpr std::array kCompleteOptions = {
     OptionKind{"--meid", Value::None},
@@ -42,6 +44,7 @@ std::span<const OptionKind> OptionsOf(Command command) {
     case Command::Complete: return kCompleteOptions;
     case Command::Check: return kCheckOptions;
     case Command::Info: return kInfoOptions;
+    case Command::Ledger: break;  // ledger_arguments.cpp
   }
   return {};
 }
@@ -87,6 +90,10 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "-o") invocation.output = text;
   else if (name == "--json") invocation.json = true;
   else if (name == "--duplicates") invocation.duplicates = true;
+  else if (name == "--ledger") invocation.ledger.location = text;
+  else if (name == "--station") invocation.ledger.station = text;
+  else if (name == "--operator") invocation.ledger.operator_name = text;
+  else if (name == "--cross-prefix") invocation.ledger.cross_prefix = true;
   else if (name == "--eol") invocation.line_end = text == "lf" ? LineEnd::Lf : LineEnd::CrLf;
 }
 
@@ -193,10 +200,11 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 }
 
 ParseResult ParseArguments(std::span<const std::string_view> args) {
-  if (args.empty()) return Error("missing command: generate, complete, check or info", std::nullopt);
+  if (args.empty()) return Error("missing command: generate, complete, check, info or ledger", std::nullopt);
   const std::string_view first = args.front();
   if (first == "--help" || first == "-h") return Help(ProgramHelp());
   if (first == "--version") return Help(VersionText());
+  if (first == CommandName(Command::Ledger)) return ParseLedgerArguments(args.subspan(1));
   for (const Command command : {Command::Generate, Command::Complete, Command::Check, Command::Info}) {
     if (first == CommandName(command)) return ParseCommand(command, args.subspan(1));
   }

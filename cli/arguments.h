@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger_arguments.h"
 #include "line_ends.h"
 #include "serial_mode.h"
 
 namespace corvane::cli {
 
-enum class Command { Generate, Complete, Check, Info };
+enum class Command { Generate, Complete, Check, Info, Ledger };
 
 // The name of standard input or output in file arguments.
 inline constexpr std::string_view kStandardStream = "-";
@@ -44,6 +45,8 @@ struct Invocation {
   // for standard input.
   bool json = false;
   std::vector<std::string> ids;
+  // generate and ledger: the ledger and its options.
+  LedgerOptions ledger;
 };
 
 struct ParseResult {
@@ -59,6 +62,9 @@ struct ParseResult {
 //   {"check", "--help"}                                  -> Help
 //   {"generate", "--start=1", "--count", "5x"}           -> Error naming --count
 ParseResult ParseArguments(std::span<const std::string_view> args);
+
+// The arguments that follow "ledger" (ledger_arguments.cpp).
+ParseResult ParseLedgerArguments(std::span<const std::string_view> args);
 
 // A whole number in the 32-bit signed range: an optional sign and decimal
 // digits, nothing else. "+7" and "-2147483648" are numbers; "", "1.0",

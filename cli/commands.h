@@ -15,5 +15,6 @@ int RunGenerate(const Invocation& invocation, Progress& progress);
 int RunComplete(const Invocation& invocation, Progress& progress);
 int RunCheck(const Invocation& invocation, Progress& progress);
 int RunInfo(const Invocation& invocation, Progress& progress);
+int RunLedger(const Invocation& invocation, Progress& progress);
 
 }  // namespace corvane::cli

@@ -3,11 +3,15 @@
 #include "chunk_writer.h"
 #include "commands.h"
 #include "file_io.h"
+#include "ledger_reservation.h"
 #include "line_ends.h"
 #include "sequence.h"
 #include "sequence_stream.h"
 
 namespace corvane::cli {
+namespace {
+void Write(const Invocation& invocation, SequenceStream& stream, Progress& progress, LedgerReservation* ledger);
+}  // namespace
 
 int RunGenerate(const Invocation& invocation, Progress& progress) {
   GenerateRequest request;
@@ -19,6 +23,24 @@ int RunGenerate(const Invocation& invocation, Progress& progress) {
   request.quantity = invocation.count;
   SequenceStream stream(std::move(request));
 
+  // With a ledger, the batch is reserved before anything is written.
+  std::optional<int> refused;
+  const std::unique_ptr<LedgerReservation> reservation = LedgerReservation::Begin(invocation, &refused);
+  if (refused) return *refused;
+  try {
+    Write(invocation, stream, progress, reservation.get());
+  } catch (const std::exception& error) {
+    if (reservation) reservation->Failed(error.what());
+    throw;
+  }
+  if (reservation) reservation->Issued();
+  return 0;
+}
+
+namespace {
+
+// The identifiers into the output, put in place once complete.
+void Write(const Invocation& invocation, SequenceStream& stream, Progress& progress, LedgerReservation* ledger) {
   OutputFile output = OutputFile::Create(invocation.output);
   {
     ChunkWriter writer(output);
@@ -27,15 +49,18 @@ int RunGenerate(const Invocation& invocation, Progress& progress) {
     std::string chunk;
     while (stream.NextChunk(chunk, kChunkBytes)) {
       if (to_lf) lf.Convert(chunk);
+      if (ledger) ledger->Written(chunk);
       writer.Submit(chunk);
       progress.Update(stream.entries_done(), stream.entries_total());
     }
     lf.Finish(chunk);
+    if (ledger) ledger->Written(chunk);
     if (!chunk.empty()) writer.Submit(chunk);
     writer.Finish();
   }
   output.Commit();
-  return 0;
 }
+
+}  // namespace
 
 }  // namespace corvane::cli

@@ -1,6 +1,7 @@
 #include "help_text.h"
 
 #include "corvane_version.h"
+#include "ledger_help.h"
 
 namespace corvane::cli {
 
@@ -24,6 +25,8 @@ Commands:
   check      report the lines whose check character is wrong
   info       show what an IMEI, IMEISV or MEID is: valid or not, its forms,
              its parts and, for a MEID, its decimal form and pseudo-ESN
+  ledger     keep the range ledger: the record of every batch written, so
+             that no identifier is issued twice
 
 Run 'corvane COMMAND --help' for the options of a command, and
 'corvane --version' for the version.
@@ -34,7 +37,8 @@ Exit status, the same in every command:
   2  trouble: a bad argument, an input or output error (a missing or
      unreadable input, a directory given as a file, a full disk), or not
      enough memory
-'generate' and 'complete' exit with 0 or 2.
+'generate' exits with 1 when its ledger refuses the batch; 'complete' exits
+with 0 or 2. 'ledger' exits with 1 when the ledger refuses the request.
 )";
 }
 
@@ -45,7 +49,8 @@ std::string_view CommandHelp(Command command) {
     case Command::Generate:
       return R"(Usage: corvane generate --start BODY [--meid] [--step N] [--down]
                         [--copies N] [--columns N] [--count N] [--eol lf|crlf]
-                        [-o FILE]
+                        [-o FILE] [--ledger LEDGER] [--station NAME]
+                        [--operator NAME] [--cross-prefix]
 
 Writes COUNT entries: the start body with its check character, then bodies
 advanced by STEP, each repeated COPIES times, COLUMNS entries to a line
@@ -66,13 +71,29 @@ Options:
                  and put in place once complete; '-' or none writes to
                  standard output
   --eol lf|crlf  the line end: crlf (the default, as the window writes) or lf
+  --ledger LEDGER
+                 check the batch against the range ledger LEDGER (a SQLite
+                 file or a postgresql:// URI; default: CORVANE_LEDGER) and
+                 reserve it before writing; marked issued once in place
+  --station NAME the station to record (default: the host name)
+  --operator NAME
+                 the operator to record (default: the login name)
+  --cross-prefix allow the batch to run from one TAC or manufacturer code
+                 into the next
   -h, --help     show this help
 
 Numbers are whole numbers from -2147483648 to 2147483647. A long option takes
 its value as the next argument or after '=', as in --step=-5.
 
-Exit status: 0 when the file has been written, 2 on trouble (a bad argument,
-an output error).
+Exit status: 0 when the file has been written, 1 when the ledger refuses the
+batch (it names the batch recorded before that shares an identifier; nothing
+is written), 2 on trouble (a bad argument, an output error, a ledger that
+cannot be reached).
+
+With a ledger, the batch is recorded as reserved before anything is written,
+and only batches of valid 14-character bodies within one TAC or manufacturer
+code are accepted. A run that fails voids its reservation; a run that is
+killed leaves it reserved: 'corvane ledger confirm' or 'void' settles it.
 
 Example:
   corvane generate --start 35145805000001 --count 5 --copies 2 --columns 3 -o list.txt
@@ -179,6 +200,8 @@ trouble (a bad argument, an input or output error).
 Example:
   corvane info "AF 01 23 45 0A BC DE C" 35-145805-000001-2
 )";
+    case Command::Ledger:
+      return LedgerHelp();
   }
   return {};
 }
@@ -189,6 +212,7 @@ std::string_view CommandName(Command command) {
     case Command::Complete: return "complete";
     case Command::Check: return "check";
     case Command::Info: return "info";
+    case Command::Ledger: return "ledger";
   }
   return {};
 }

@@ -50,6 +50,7 @@ int Run(const std::vector<std::string_view>& args) {
       case Command::Complete: status = RunComplete(invocation, progress); break;
       case Command::Check: status = RunCheck(invocation, progress); break;
       case Command::Info: status = RunInfo(invocation, progress); break;
+      case Command::Ledger: status = RunLedger(invocation, progress); break;
     }
   } catch (...) {
     progress.Finish();  // the error message starts on a line of its own

@@ -17,6 +17,9 @@ commands and options. The help texts follow one layout:
     Commands:
       generate   summary, continued on
                  lines indented further
+
+A command with actions of its own (corvane ledger ACTION) lists them under
+"Actions:" in the same layout, and each action has a help text of its own.
 """
 import re
 import subprocess
@@ -49,6 +52,7 @@ class Command:
     summary: str
     help: str = ""
     options: list = field(default_factory=list)
+    actions: list = field(default_factory=list)  # a command's own commands ("Actions:"), as Commands
 
     def usage(self):
         """The usage lines, the first without its 'Usage: ' prefix."""
@@ -124,4 +128,9 @@ def read(program):
     for command in commands:
         command.help = run(program, command.name, "--help")
         command.options = options_of(command.help)
+        for name, summary in entries(section(command.help, "Actions:")):
+            action = Command(name, summary)
+            action.help = run(program, command.name, name, "--help")
+            action.options = options_of(action.help)
+            command.actions.append(action)
     return top, run(program, "--version"), commands

@@ -4,7 +4,7 @@
     make_completion.py CORVANE OUTPUT
 
 The first word completes to the commands and --help, --version; after a
-command, a word starting with '-' to that command's options; the value of an
+command with actions (ledger), to its actions; after a command or action, a word starting with '-' to that command's options; the value of an
 option to its choices (--eol lf|crlf), to file names (-o FILE) or to nothing
 (numbers, bodies); other words to file names where the command's operands
 are files (INPUT, FILE).
@@ -63,6 +63,23 @@ CASE = """\
             options={options}
             files={files} ;;"""
 
+# A command with actions: the word after it completes to them, and after
+# an action, as after a command.
+ACTIONS_CASE = """\
+        {name})
+            local j action=
+            for ((j = i + 1; j < COMP_CWORD; j++)); do
+                case ${{COMP_WORDS[j]}} in
+                    {action_pattern}) action=${{COMP_WORDS[j]}}; break ;;
+                esac
+            done
+            case $action in
+                '')
+                    COMPREPLY=($(compgen -W {action_words} -- "$cur"))
+                    return ;;
+{action_cases}
+            esac ;;"""
+
 
 def value_cases(command):
     cases = []
@@ -80,15 +97,23 @@ def value_cases(command):
     return "\n".join(cases) or "                '') ;;"
 
 
+def command_case(c):
+    if not c.actions:
+        return CASE.format(name=c.name, value_cases=value_cases(c),
+                           options=shlex.quote(" ".join(n for o in c.options for n in o.names)),
+                           files="1" if c.takes_files() else "''")
+    action_cases = "\n".join("\n".join("        " + line if line else line for line in command_case(a).split("\n"))
+                             for a in c.actions)
+    words = [a.name for a in c.actions] + [n for o in c.options for n in o.names]
+    return ACTIONS_CASE.format(name=c.name, action_pattern="|".join(a.name for a in c.actions),
+                               action_words=shlex.quote(" ".join(words)), action_cases=action_cases)
+
+
 def main(program, output):
     top, version, commands = corvane_help.read(program)
     names = [c.name for c in commands]
     top_words = names + ["--help", "--version"]
-    cases = "\n".join(
-        CASE.format(name=c.name, value_cases=value_cases(c),
-                    options=shlex.quote(" ".join(n for o in c.options for n in o.names)),
-                    files="1" if c.takes_files() else "''")
-        for c in commands)
+    cases = "\n".join(command_case(c) for c in commands)
     text = TEMPLATE.format(version=version.split()[-1], command_pattern="|".join(names),
                            top_words=shlex.quote(" ".join(top_words)), command_cases=cases)
     with open(output, "w", encoding="utf-8") as f:

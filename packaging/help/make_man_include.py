@@ -5,7 +5,8 @@
 
 help2man makes the page from `corvane --help` and `corvane --version`; this
 adds a section COMMANDS with the help text of every command that
-`corvane --help` lists (`corvane COMMAND --help`), set in roff: paragraphs
+`corvane --help` lists (`corvane COMMAND --help`) and of each of its
+actions (`corvane COMMAND ACTION --help`), set in roff: paragraphs
 filled, the usage lines, tables and examples as printed, and each option as a
 tagged paragraph.
 """
@@ -41,8 +42,8 @@ def option_heading(option):
     return ", ".join(f"\\fB{literal(name)}\\fR" for name in option.names) + value
 
 
-def command_section(command):
-    out = [f'.SS "{command.name}"']
+def command_section(command, parent=None):
+    out = [f'.SS "{parent.name + " " if parent else ""}{command.name}"']
     for i, block in enumerate(corvane_help.blocks(command.help)):
         if i == 0:
             lines = corvane_help.usage_of(command.help)
@@ -62,7 +63,11 @@ def command_section(command):
 
 def main(program, output):
     _, _, commands = corvane_help.read(program)
-    text = "[COMMANDS]\n" + "\n".join(command_section(c) for c in commands) + "\n"
+    sections = []
+    for command in commands:
+        sections.append(command_section(command))
+        sections += [command_section(action, command) for action in command.actions]
+    text = "[COMMANDS]\n" + "\n".join(sections) + "\n"
     with open(output, "w", encoding="utf-8") as f:
         f.write(text)
 

@@ -26,9 +26,9 @@ def run(*args):
     return subprocess.run(args, check=True, capture_output=True, text=True).stdout
 
 
-def help_options(program, command):
-    """{option name: its value placeholder or None} from COMMAND --help."""
-    text = run(program, command, "--help").split("Options:\n", 1)[1].split("\n\n")[0]
+def help_options(program, *command):
+    """{option name: its value placeholder or None} from COMMAND [ACTION] --help."""
+    text = run(program, *command, "--help").split("Options:\n", 1)[1].split("\n\n")[0]
     options = {}
     for first, second, value in OPTION_LINE.findall(text):
         for name in filter(None, (first, second)):
@@ -74,14 +74,23 @@ def main(program, deb):
 
     top = run(program, "--help")
     commands = re.findall(r"^  ([a-z]+)\s{2,}", top.split("Commands:\n", 1)[1].split("\n\n")[0], re.M)
-    options = {c: help_options(program, c) for c in commands}
+    # A command with actions (ledger) lists them under "Actions:"; its actions
+    # are completed as commands are, after the command's name.
+    actions = {}
+    for c in list(commands):
+        text = run(program, c, "--help")
+        if "Actions:\n" in text:
+            actions[c] = re.findall(r"^  ([a-z]+)\s{2,}", text.split("Actions:\n", 1)[1].split("\n\n")[0], re.M)
+            commands.remove(c)
+            commands += [f"{c} {a}" for a in actions[c]]
+    options = {c: help_options(program, *c.split()) for c in commands}
 
     # (command line, expected words)
     cases = [
-        ("corvane ", sorted(commands + ["--help", "--version"])),
+        ("corvane ", sorted([c.split()[0] for c in commands if " " not in c] + list(actions) + ["--help", "--version"])),
         ("corvane --v", ["--version"]),
         ("corvane gen", ["generate"]),
-        ("corvane co", sorted(c for c in commands if c.startswith("co"))),
+        ("corvane co", sorted(c for c in commands if c.startswith("co") and " " not in c)),
         ("corvane generate --count ", []),
         ("corvane complete in", ["input one.txt", "input-two.txt"]),
         ("corvane complete -o in", ["input one.txt", "input-two.txt"]),
@@ -95,6 +104,12 @@ def main(program, deb):
                 cases.append((f"corvane {command} {name} ", sorted(value.split("|"))))
                 cases.append((f"corvane {command} {name}={value[0]}",
                               sorted(v for v in value.split("|") if v.startswith(value[0]))))
+    for c, names in actions.items():
+        cases.append((f"corvane {c} ", sorted(names + ["-h", "--help"])))
+        cases.append((f"corvane {c} li", [a for a in names if a.startswith("li")]))
+    if "ledger import" in commands:
+        cases.append(("corvane ledger import input-", ["input-two.txt"]))
+        cases.append(("corvane ledger export --format ", ["csv", "json"]))
     if "check" in commands:
         cases.append(("corvane check --meid input-", ["input-two.txt"]))
 

@@ -43,6 +43,12 @@ def main(program, deb):
     top = run(program, "--help").stdout
     commands = re.findall(r"^  ([a-z]+)\s{2,}", top.split("Commands:\n", 1)[1].split("\n\n")[0], re.M)
     expect("corvane --help lists commands", bool(commands))
+    # A command with actions (ledger) has a part for each action, "ledger init".
+    for c in list(commands):
+        text_c = run(program, c, "--help").stdout
+        if "Actions:\n" in text_c:
+            names = re.findall(r"^  ([a-z]+)\s{2,}", text_c.split("Actions:\n", 1)[1].split("\n\n")[0], re.M)
+            commands += [f"{c} {a}" for a in names]
     expect("the page's name line", re.search(r"^NAME\n\s+corvane - \S", text, re.M) is not None)
     for option in sorted(set(OPTION.findall(top))):
         expect(f"the page names {option} (corvane --help)", re.search(rf"(?<![\w-]){option}\b", text) is not None)
@@ -56,7 +62,7 @@ def main(program, deb):
         start = headings[command].end()
         ends = [h.start() for h in headings.values() if h and h.start() > start]
         part = text[start:min(ends, default=len(text))]
-        help_text = run(program, command, "--help").stdout
+        help_text = run(program, *command.split(), "--help").stdout
         usage = " ".join(help_text.split("\n\n")[0].removeprefix("Usage: ").split())
         expect(f"{command}: the usage line", usage in " ".join(part.split()), usage)
         for option in sorted(set(OPTION.findall(help_text))):

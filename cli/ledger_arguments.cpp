@@ -1,0 +1,249 @@
+// corvane ledger ACTION [OPTIONS]: the actions and their options.
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+#include "arguments.h"
+#include "ledger_help.h"
+
+namespace corvane::cli {
+namespace {
+
+enum class Value { None, Text, Number };
+
+struct LedgerOption {
+  std::string_view name;
+  Value value;
+  unsigned actions;  // a bit per LedgerAction
+};
+
+using enum LedgerAction;
+
+constexpr unsigned Bits(std::initializer_list<LedgerAction> actions) {
+  unsigned bits = 0;
+  for (const LedgerAction action : actions) bits |= 1u << static_cast<unsigned>(action);
+  return bits;
+}
+
+constexpr std::array kActions = {Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import};
+
+// Which action takes which option; --ledger and --help go with every one.
+constexpr LedgerOption kOptions[] = {
+    {"--ledger", Value::Text, Bits({Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import})},
+    {"--since", Value::Text, Bits({List, Export})},
+    {"--station", Value::Text, Bits({List, Import})},
+    {"--operator", Value::Text, Bits({Import})},
+    {"--status", Value::Text, Bits({List})},
+    {"--reason", Value::Text, Bits({Void})},
+    {"--force", Value::None, Bits({Void})},
+    {"--prefix", Value::Text, Bits({Next})},
+    {"--count", Value::Number, Bits({Check, Next})},
+    {"--meid", Value::None, Bits({Check, Next, Import})},
+    {"--start", Value::Text, Bits({Check})},
+    {"--step", Value::Number, Bits({Check})},
+    {"--down", Value::None, Bits({Check})},
+    {"--copies", Value::Number, Bits({Check})},
+    {"--cross-prefix", Value::None, Bits({Check})},
+    {"--format", Value::Text, Bits({Export})},
+    {"--batches", Value::None, Bits({Export})},
+    {"-o", Value::Text, Bits({Export})},
+};
+
+bool Takes(const LedgerOption& option, LedgerAction action) {
+  return (option.actions >> static_cast<unsigned>(action) & 1u) != 0;
+}
+
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+ParseResult Error(std::string_view message, std::optional<LedgerAction> action) {
+  ParseResult result;
+  result.kind = ParseResult::Kind::Error;
+  result.text = Joined({"corvane: ", message, "\nTry 'corvane ledger "});
+  if (action) result.text += Joined({LedgerActionName(*action), " "});
+  result.text += "--help' for more information.\n";
+  return result;
+}
+
+ParseResult Help(std::string_view text) {
+  ParseResult result;
+  result.kind = ParseResult::Kind::Help;
+  result.text = text;
+  return result;
+}
+
+void Apply(Invocation& invocation, std::string_view name, std::string_view text, std::int32_t number) {
+  LedgerOptions& ledger = invocation.ledger;
+  if (name == "--ledger") ledger.location = text;
+  else if (name == "--since") ledger.since = text;
+  else if (name == "--station") ledger.station = text;
+  else if (name == "--operator") ledger.operator_name = text;
+  else if (name == "--status") ledger.status = text;
+  else if (name == "--reason") ledger.reason = text;
+  else if (name == "--force") ledger.force = true;
+  else if (name == "--prefix") ledger.prefix = text;
+  else if (name == "--count") invocation.count = number;
+  else if (name == "--meid") invocation.mode = SerialMode::Meid;
+  else if (name == "--start") invocation.start = text;
+  else if (name == "--step") invocation.step = number;
+  else if (name == "--down") invocation.down = true;
+  else if (name == "--copies") invocation.copies = number;
+  else if (name == "--cross-prefix") ledger.cross_prefix = true;
+  else if (name == "--format") ledger.format = text;
+  else if (name == "--batches") ledger.batches = true;
+  else if (name == "-o") invocation.output = text;
+}
+
+// What each action needs besides its options.
+std::optional<std::string> Missing(const Invocation& invocation, bool has_start, bool has_count) {
+  const LedgerOptions& ledger = invocation.ledger;
+  switch (ledger.action) {
+    case Show:
+    case Confirm:
+      if (ledger.ids.size() != 1) return "give one batch number";
+      break;
+    case Void:
+      if (ledger.ids.size() != 1) return "give one batch number";
+      if (ledger.reason.empty()) return "--reason: missing; say why the batch is voided";
+      break;
+    case Check:
+      if (!has_start) return "--start: missing; give the first body";
+      break;
+    case Next:
+      if (ledger.prefix.empty()) return "--prefix: missing; give the TAC or manufacturer code (8 characters)";
+      if (!has_count || invocation.count < 1) return "--count: missing; give the number of bodies (1 or more)";
+      break;
+    case Import:
+      if (ledger.files.empty()) return "give the files to import";
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view LedgerActionName(LedgerAction action) {
+  switch (action) {
+    case Init: return "init";
+    case List: return "list";
+    case Show: return "show";
+    case Check: return "check";
+    case Void: return "void";
+    case Confirm: return "confirm";
+    case Next: return "next";
+    case Usage: return "usage";
+    case Export: return "export";
+    case Import: return "import";
+  }
+  return "list";
+}
+
+std::optional<std::int64_t> ParseBatchId(std::string_view text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1) return std::nullopt;
+  return value;
+}
+
+ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
+  if (args.empty()) {
+    return Error("ledger: missing action: init, list, show, check, void, confirm, next, usage, export or import",
+                 std::nullopt);
+  }
+  if (args.front() == "--help" || args.front() == "-h") return Help(LedgerHelp());
+  std::optional<LedgerAction> found;
+  for (const LedgerAction action : kActions) {
+    if (args.front() == LedgerActionName(action)) found = action;
+  }
+  if (!found) return Error(Joined({"ledger: unknown action '", args.front(), "'"}), std::nullopt);
+
+  ParseResult result;
+  result.kind = ParseResult::Kind::Run;
+  Invocation& invocation = result.invocation;
+  invocation.command = Command::Ledger;
+  invocation.ledger.action = *found;
+  const LedgerAction action = *found;
+  bool options_ended = false;
+  bool has_start = false;
+  bool has_count = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_ended || arg.size() < 2 || arg.front() != '-') {
+      if (action == Import) {
+        invocation.ledger.files.emplace_back(arg);
+        continue;
+      }
+      if (action == Show || action == Void || action == Confirm || action == Export) {
+        const std::optional<std::int64_t> id = ParseBatchId(arg);
+        if (!id) return Error(Joined({"not a batch number: '", arg, "'"}), action);
+        invocation.ledger.ids.push_back(*id);
+        continue;
+      }
+      return Error(Joined({"unexpected argument '", arg, "'"}), action);
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") return Help(LedgerActionHelp(action));
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (arg.starts_with("--")) {
+      if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+      }
+    } else if (arg.size() > 2) {
+      name = arg.substr(0, 2);
+      value = arg.substr(2);
+    }
+    const LedgerOption* known = nullptr;
+    for (const LedgerOption& option : kOptions) {
+      if (option.name == name && Takes(option, action)) known = &option;
+    }
+    if (known == nullptr) return Error(Joined({"unknown option '", name, "'"}), action);
+    if (known->value == Value::None) {
+      if (value) return Error(Joined({name, ": takes no value"}), action);
+      Apply(invocation, name, {}, 0);
+      continue;
+    }
+    if (!value) {
+      if (i + 1 == args.size()) return Error(Joined({name, ": missing value"}), action);
+      value = args[++i];
+    }
+    std::int32_t number = 0;
+    if (known->value == Value::Number) {
+      const std::optional<std::int32_t> parsed = ParseInt32(*value);
+      if (!parsed) return Error(Joined({name, ": not a whole number in the 32-bit range: '", *value, "'"}), action);
+      number = *parsed;
+    }
+    if (name == "--status" && *value != "reserved" && *value != "issued" && *value != "voided") {
+      return Error(Joined({"--status: must be reserved, issued or voided, not '", *value, "'"}), action);
+    }
+    if (name == "--format" && *value != "csv" && *value != "json") {
+      return Error(Joined({"--format: must be csv or json, not '", *value, "'"}), action);
+    }
+    if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger") &&
+        value->empty()) {
+      return Error(Joined({name, ": must not be empty"}), action);
+    }
+    if (name == "--start") has_start = true;
+    if (name == "--count") has_count = true;
+    Apply(invocation, name, *value, number);
+  }
+  if (const std::optional<std::string> missing = Missing(invocation, has_start, has_count)) {
+    return Error(*missing, action);
+  }
+  return result;
+}
+
+}  // namespace corvane::cli

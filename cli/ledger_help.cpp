@@ -1,0 +1,185 @@
+#include "ledger_help.h"
+
+namespace corvane::cli {
+
+std::string_view LedgerHelp() {
+  return R"(Usage: corvane ledger ACTION [OPTIONS]
+
+Works with the range ledger: the record of every batch that 'corvane generate
+--ledger' has written, kept so that no identifier is issued twice, on one
+station or on many. LEDGER is a SQLite file, created on first use, or a
+PostgreSQL server, postgresql://[USER@]HOST[:PORT]/DATABASE, shared by many
+stations. Without --ledger, the environment variable CORVANE_LEDGER names it.
+A server's password comes from libpq's password file (PGPASSFILE or
+~/.pgpass) or PGPASSWORD, never from the URI.
+
+Actions:
+  init       create the ledger's schema, or upgrade it; may be run again
+  list       list the batches, oldest first
+  show       show one batch
+  check      tell whether a batch could be issued, without recording it
+  void       void a batch, keeping its record
+  confirm    mark a reserved batch issued, once its output is known complete
+  next       the first free run of bodies under a TAC or manufacturer code
+  usage      the bodies issued under each TAC or manufacturer code
+  export     the issued identifiers or batches as CSV or JSON
+  import     record existing lists of identifiers as issued batches
+
+Run 'corvane ledger ACTION --help' for the options of an action.
+
+Options:
+  -h, --help  show this help
+
+Exit status: 0 done; 1 refused: the batch shares identifiers with one
+recorded before, or the batch's status does not allow the change; 2 trouble:
+a bad argument, a ledger that cannot be reached or opened, an input or
+output error.
+)";
+}
+
+std::string_view LedgerActionHelp(LedgerAction action) {
+  switch (action) {
+    case LedgerAction::Init:
+      return R"(Usage: corvane ledger init [--ledger LEDGER]
+
+Creates the ledger's schema, or upgrades an older one to this version. Running
+it again changes nothing. A server's database must exist, and its user may
+create the extension btree_gist (or an administrator creates it first).
+
+Options:
+  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  -h, --help       show this help
+)";
+    case LedgerAction::List:
+      return R"(Usage: corvane ledger list [--ledger LEDGER] [--since TIME] [--station NAME]
+                          [--status STATUS]
+
+Lists the batches, oldest first, one a line: number, status, kind, first and
+last identifier, distinct bodies, step, copies, station, operator, time (UTC)
+and output. Batches under a test TAC (reporting body 00) are marked "test".
+
+Options:
+  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  --since TIME     only batches recorded at or after TIME (UTC), as
+                   2026-12-17 or 2026-12-17T08:00:00Z
+  --station NAME   only batches of this station
+  --status STATUS  only batches in this status: reserved, issued or voided
+  -h, --help       show this help
+)";
+    case LedgerAction::Show:
+      return R"(Usage: corvane ledger show [--ledger LEDGER] ID
+
+Shows every field of batch ID.
+
+Options:
+  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  -h, --help       show this help
+)";
+    case LedgerAction::Check:
+      return R"(Usage: corvane ledger check [--ledger LEDGER] --start BODY [--meid] [--step N]
+                           [--down] [--copies N] [--count N] [--cross-prefix]
+
+Tells whether 'corvane generate' with these options would be accepted by the
+ledger, and records nothing: exit 0 when it would, 1 with the same message
+as generate's when it would be refused.
+
+Options:
+  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  --start BODY     the first body (required)
+  --meid           MEID (hexadecimal) instead of IMEI (decimal)
+  --step N         the distance between two bodies, signed (default 1)
+  --down           count downwards: negates the step
+  --copies N       how often each entry is repeated (default 1)
+  --count N        the number of entries, repeats included (default 1)
+  --cross-prefix   allow the batch to run from one TAC or manufacturer code
+                   into the next
+  -h, --help       show this help
+)";
+    case LedgerAction::Void:
+      return R"(Usage: corvane ledger void [--ledger LEDGER] ID --reason TEXT [--force]
+
+Voids batch ID: its bodies are free again, and its record stays, with the
+reason. An issued batch is voided only with --force: its identifiers may
+already be on devices.
+
+Options:
+  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  --reason TEXT    why the batch is voided (required)
+  --force          void an issued batch too
+  -h, --help       show this help
+)";
+    case LedgerAction::Confirm:
+      return R"(Usage: corvane ledger confirm [--ledger LEDGER] ID
+
+Marks the reserved batch ID issued: for a run that was killed or lost its
+ledger after writing, once its output has been checked complete.
+
+Options:
+  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  -h, --help       show this help
+)";
+    case LedgerAction::Next:
+      return R"(Usage: corvane ledger next [--ledger LEDGER] --prefix PREFIX --count N [--meid]
+
+Prints the first body of the first run of N bodies under the TAC (IMEI, 8
+digits) or manufacturer code (MEID, 8 hexadecimal digits) PREFIX that shares
+no body with a reserved or issued batch: a start for 'corvane generate
+--start BODY --count N'. Exit 1 when no such run is left.
+
+Options:
+  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  --prefix PREFIX  the TAC or manufacturer code (required)
+  --count N        the number of bodies (required)
+  --meid           a manufacturer code instead of a TAC
+  -h, --help       show this help
+)";
+    case LedgerAction::Usage:
+      return R"(Usage: corvane ledger usage [--ledger LEDGER]
+
+Prints, for each TAC (IMEI) and manufacturer code (MEID) that has issued
+bodies, how many of its 1,000,000 (IMEI) or 16,777,216 (MEID) bodies are
+issued, and a warning from 90 % on. Test TACs are marked "test".
+
+Options:
+  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  -h, --help       show this help
+)";
+    case LedgerAction::Export:
+      return R"(Usage: corvane ledger export [--ledger LEDGER] [--format csv|json] [--since TIME]
+                            [--batches] [-o FILE] [ID ...]
+
+Writes the identifiers of the issued batches, one a row with its check
+character, for registration portals: CSV with the header
+"identifier,kind,batch" or JSON, one object a line. With --batches, a row per
+batch instead. Only the batches ID when given.
+
+Options:
+  --ledger LEDGER    the ledger: a SQLite file or a postgresql:// URI
+  --format csv|json  the format (default csv)
+  --since TIME       only batches recorded at or after TIME (UTC)
+  --batches          a row per batch instead of per identifier
+  -o FILE            the output file (default: standard output)
+  -h, --help         show this help
+)";
+    case LedgerAction::Import:
+      return R"(Usage: corvane ledger import [--ledger LEDGER] [--meid] [--station NAME]
+                            [--operator NAME] FILE...
+
+Records existing lists as issued batches: the first identifier of each line
+(15 characters with its check character, or a 14-character body) is read.
+Runs of evenly spaced bodies become one batch each. Nothing is recorded when
+any body is already issued or reserved; each such line is reported as
+"FILE:LINE: already issued in batch N", and the exit status is 1.
+
+Options:
+  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  --meid           the lists hold MEIDs
+  --station NAME   the station to record (default: the host name)
+  --operator NAME  the operator to record (default: the login name)
+  -h, --help       show this help
+)";
+  }
+  return {};
+}
+
+}  // namespace corvane::cli

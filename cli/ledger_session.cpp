@@ -1,0 +1,128 @@
+#include "ledger_session.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "corvane_version.h"
+#include "identifier_space.h"
+#include "sequence.h"
+#include "station_names.h"
+
+namespace corvane::cli {
+
+using ledger::Batch;
+
+std::string LedgerLocation(const LedgerOptions& options) {
+  if (!options.location.empty()) return options.location;
+  const char* from_environment = std::getenv("CORVANE_LEDGER");
+  return from_environment != nullptr ? from_environment : "";
+}
+
+std::unique_ptr<ledger::Store> OpenLedger(const LedgerOptions& options, bool for_init) {
+  const std::string location = LedgerLocation(options);
+  if (location.empty()) {
+    throw ledger::LedgerError("no ledger: give --ledger LEDGER or set CORVANE_LEDGER");
+  }
+  return ledger::OpenStore(location, for_init);
+}
+
+std::string StationOf(const LedgerOptions& options) {
+  return options.station.empty() ? HostName() : options.station;
+}
+
+std::string OperatorOf(const LedgerOptions& options) {
+  return options.operator_name.empty() ? LoginName() : options.operator_name;
+}
+
+RequestedBatch BatchOfRequest(const Invocation& invocation) {
+  ledger::GenerateBatch request;
+  request.start = invocation.start;
+  request.kind = invocation.mode;
+  request.step = SignedStep(invocation.step, !invocation.down);
+  request.copies = invocation.copies;
+  request.count = invocation.count;
+  request.cross_prefix = invocation.ledger.cross_prefix;
+  ledger::BatchBodies bodies = ledger::BodiesOf(request);
+  RequestedBatch result;
+  if (!bodies.refusal.empty()) {
+    result.refusal = std::move(bodies.refusal);
+    return result;
+  }
+  if (!bodies.bodies) return result;
+  Batch batch;
+  batch.bodies = *bodies.bodies;
+  batch.start = invocation.start;
+  batch.copies = invocation.copies < 1 ? 1 : invocation.copies;
+  batch.station = StationOf(invocation.ledger);
+  batch.operator_name = OperatorOf(invocation.ledger);
+  batch.time_utc = ledger::UtcNow();
+  batch.version = CORVANE_VERSION_TEXT;
+  if (invocation.output == kStandardStream) {
+    batch.output = "(standard output)";
+  } else {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(invocation.output, error);
+    batch.output = error ? invocation.output : absolute.string();
+  }
+  result.batch = std::move(batch);
+  return result;
+}
+
+std::string ConflictMessage(const ledger::Conflict& conflict) {
+  const Batch& other = conflict.other;
+  const SerialMode kind = other.bodies.kind;
+  std::string text = "refused: batch ";
+  text += std::to_string(other.id);
+  text += " (";
+  text += ledger::StatusName(other.status);
+  text += ", station '" + other.station + "', operator '" + other.operator_name + "', " + other.time_utc + ", ";
+  text += ledger::IdentifierText(kind, other.bodies.first) + " to " +
+          ledger::IdentifierText(kind, ledger::LastOf(other.bodies));
+  text += ") already holds " + ledger::IdentifierText(kind, conflict.shared) + ", which this batch would write";
+  return text;
+}
+
+std::string BatchLine(const Batch& batch) {
+  const SerialMode kind = batch.bodies.kind;
+  std::string line = std::to_string(batch.id);
+  line += '\t';
+  line += ledger::StatusName(batch.status);
+  line += '\t';
+  line += ledger::KindName(kind);
+  if (ledger::IsTestTac(kind, batch.bodies.first)) line += " test";
+  line += '\t' + ledger::IdentifierText(kind, batch.bodies.first) + '\t' +
+          ledger::IdentifierText(kind, ledger::LastOf(batch.bodies)) + '\t' + std::to_string(batch.bodies.count) +
+          '\t' + std::to_string(batch.bodies.step) + '\t' + std::to_string(batch.copies) + '\t' + batch.station +
+          '\t' + batch.operator_name + '\t' + batch.time_utc + '\t' + batch.output + '\n';
+  return line;
+}
+
+std::string BatchDetails(const Batch& batch) {
+  const SerialMode kind = batch.bodies.kind;
+  std::string text;
+  const auto field = [&text](std::string_view name, std::string_view value) {
+    text.append(name).append(":");
+    text.append(14 - name.size(), ' ');
+    text.append(value).append("\n");
+  };
+  field("batch", std::to_string(batch.id));
+  field("status", ledger::StatusName(batch.status));
+  if (batch.status == ledger::Status::Voided) field("reason", batch.void_reason);
+  field("kind", std::string(ledger::KindName(kind)) +
+                    (ledger::IsTestTac(kind, batch.bodies.first) ? " (test TAC)" : ""));
+  field("start", batch.start);
+  field("step", std::to_string(batch.bodies.step));
+  field("bodies", std::to_string(batch.bodies.count));
+  field("copies", std::to_string(batch.copies));
+  field("first", ledger::IdentifierText(kind, batch.bodies.first));
+  field("last", ledger::IdentifierText(kind, ledger::LastOf(batch.bodies)));
+  field("station", batch.station);
+  field("operator", batch.operator_name);
+  field("time", batch.time_utc);
+  field("version", batch.version);
+  field("output", batch.output);
+  field("sha256", batch.sha256);
+  return text;
+}
+
+}  // namespace corvane::cli

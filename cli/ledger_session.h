@@ -1,0 +1,43 @@
+// What generate and the ledger commands share: which ledger, who and where,
+// the batch of a generate request, and the messages of a refusal.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "arguments.h"
+#include "store.h"
+
+namespace corvane::cli {
+
+// The ledger named by --ledger or else CORVANE_LEDGER; empty for none.
+std::string LedgerLocation(const LedgerOptions& options);
+
+// Opens the ledger of the options; throws LedgerError (exit 2).
+std::unique_ptr<ledger::Store> OpenLedger(const LedgerOptions& options, bool for_init = false);
+
+// The station and operator to record: the options, else the host and login names.
+std::string StationOf(const LedgerOptions& options);
+std::string OperatorOf(const LedgerOptions& options);
+
+// The batch that generate would write for `invocation` (kind, bodies,
+// copies, who, where, when, the output's name), or the refusal of the
+// identifier space: a body outside it, or a crossing of prefixes without
+// --cross-prefix. No batch (and no refusal) when it writes no identifier.
+struct RequestedBatch {
+  std::optional<ledger::Batch> batch;
+  std::string refusal;
+};
+RequestedBatch BatchOfRequest(const Invocation& invocation);
+
+// "refused: ...": the message of a conflict, naming the other batch's
+// number, status, station, operator, time, first and last identifier and
+// one identifier that both would hold.
+std::string ConflictMessage(const ledger::Conflict& conflict);
+
+// A batch on one line, for list, and in full, for show.
+std::string BatchLine(const ledger::Batch& batch);
+std::string BatchDetails(const ledger::Batch& batch);
+
+}  // namespace corvane::cli

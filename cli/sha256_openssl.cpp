@@ -1,0 +1,46 @@
+// SHA-256 through OpenSSL's libcrypto.
+#include <openssl/evp.h>
+
+#include "io_error.h"
+#include "sha256.h"
+
+namespace corvane::cli {
+
+struct Sha256::State {
+  EVP_MD_CTX* context = nullptr;
+  ~State() { EVP_MD_CTX_free(context); }
+};
+
+namespace {
+[[noreturn]] void Fail() { throw IoError("SHA-256", "OpenSSL's libcrypto failed to compute the digest"); }
+}  // namespace
+
+Sha256::Sha256() : state_(std::make_unique<State>()) {
+  state_->context = EVP_MD_CTX_new();
+  if (state_->context == nullptr || EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr) != 1) Fail();
+}
+
+Sha256::~Sha256() = default;
+
+void Sha256::Update(std::string_view bytes) {
+  if (EVP_DigestUpdate(state_->context, bytes.data(), bytes.size()) != 1) Fail();
+}
+
+Sha256Digest Sha256::Finish() {
+  Sha256Digest digest{};
+  unsigned int size = 0;
+  if (EVP_DigestFinal_ex(state_->context, digest.data(), &size) != 1 || size != digest.size()) Fail();
+  return digest;
+}
+
+std::string HexOf(const Sha256Digest& digest) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint8_t byte : digest) {
+    text += kHex[byte >> 4];
+    text += kHex[byte & 15];
+  }
+  return text;
+}
+
+}  // namespace corvane::cli

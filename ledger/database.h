@@ -1,0 +1,51 @@
+// A connection to the database under the ledger, SQLite or PostgreSQL: the
+// few operations that the store needs, with every value a bound parameter.
+// Statements are written once, with numbered parameters ?1, ?2, ...
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "schema.h"
+#include "serial_mode.h"
+
+namespace corvane::ledger {
+
+using Value = std::variant<std::int64_t, std::string>;
+using Row = std::vector<std::string>;  // the columns as text
+
+class Database {
+ public:
+  virtual ~Database() = default;
+  virtual Dialect dialect() const = 0;
+  // Where the ledger is, for messages (a URI with its password masked).
+  virtual std::string Where() const = 0;
+
+  virtual std::vector<Row> Query(std::string_view sql, std::span<const Value> params) = 0;
+  // The number of rows that a statement changed.
+  virtual std::int64_t Execute(std::string_view sql, std::span<const Value> params) = 0;
+
+  // A transaction that writes: it holds, from its start, what serialises the
+  // check and the recording of batches of `kind` whose hulls lie in
+  // [low, high] (SQLite: the database's write lock; PostgreSQL: advisory
+  // locks of the kind and prefixes). Lock may be called again inside it.
+  virtual void BeginWrite() = 0;
+  virtual void Lock(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() noexcept = 0;
+
+  // The rows (kBatchColumns) of the reserved and issued batches of `kind`
+  // whose hulls meet [low, high], through the hull's index.
+  virtual std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
+};
+
+// Throw LedgerError when they cannot open the database.
+std::unique_ptr<Database> OpenSqlite(const std::string& path);
+std::unique_ptr<Database> OpenPostgres(const std::string& uri);
+
+}  // namespace corvane::ledger

@@ -1,0 +1,173 @@
+// The ledger in a SQLite file: write-ahead logging, a busy timeout, and
+// BEGIN IMMEDIATE, so that the check and the recording of a batch hold the
+// database's one write lock from start to end.
+#include <sqlite3.h>
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "database.h"
+#include "location.h"
+#include "network_share.h"
+#include "store.h"
+
+namespace corvane::ledger {
+namespace {
+
+// How long a station waits for another that holds the write lock.
+constexpr int kBusyTimeoutMs = 5000;
+
+// A prepared statement of the connection's cache, reset for its next use
+// when the borrower is done with it.
+class Statement {
+ public:
+  explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+  ~Statement() {
+    if (statement_ != nullptr) {
+      sqlite3_reset(statement_);
+      sqlite3_clear_bindings(statement_);
+    }
+  }
+  Statement(Statement&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+  Statement& operator=(Statement&&) = delete;
+  sqlite3_stmt* get() const { return statement_; }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+class SqliteDatabase final : public Database {
+ public:
+  explicit SqliteDatabase(const std::string& path) : path_(path) {
+    if (IsUncPath(path) || IsOnNetworkShare(path)) {
+      throw LedgerError("the ledger " + path +
+                        " is on a network share, where SQLite's locking cannot be trusted: use a PostgreSQL "
+                        "server (--ledger postgresql://HOST/DATABASE)");
+    }
+    const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) {
+      const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
+      sqlite3_close_v2(db_);
+      throw LedgerError("the ledger " + path + " cannot be opened: " + message);
+    }
+    try {
+      Configure();
+    } catch (...) {
+      sqlite3_close_v2(db_);
+      throw;
+    }
+  }
+
+  void Configure() {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    const std::vector<Row> mode = Query("PRAGMA journal_mode = WAL", {});
+    if (mode.empty() || mode[0][0] != "wal") {
+      throw LedgerError("the ledger " + path_ + ": SQLite cannot use write-ahead logging there");
+    }
+  }
+  ~SqliteDatabase() override {
+    for (const auto& [sql, statement] : prepared_) sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+  }
+
+  Dialect dialect() const override { return Dialect::Sqlite; }
+  std::string Where() const override { return path_; }
+
+  std::vector<Row> Query(std::string_view sql, std::span<const Value> params) override {
+    Statement statement = Prepare(sql, params);
+    std::vector<Row> rows;
+    for (;;) {
+      const int stepped = sqlite3_step(statement.get());
+      if (stepped == SQLITE_DONE) break;
+      if (stepped != SQLITE_ROW) Fail(stepped);
+      Row row(static_cast<std::size_t>(sqlite3_column_count(statement.get())));
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const int column = static_cast<int>(i);
+        if (const unsigned char* text = sqlite3_column_text(statement.get(), column)) {
+          row[i].assign(reinterpret_cast<const char*>(text),
+                        static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), column)));
+        }
+      }
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+  std::int64_t Execute(std::string_view sql, std::span<const Value> params) override {
+    Query(sql, params);
+    return sqlite3_changes64(db_);
+  }
+
+  void BeginWrite() override { Execute("BEGIN IMMEDIATE", {}); }
+  // The write lock of BEGIN IMMEDIATE covers every kind and prefix.
+  void Lock(SerialMode, std::int64_t, std::int64_t) override {}
+  void Commit() override { Execute("COMMIT", {}); }
+  void Rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+  // One bounded range of the index (kind, hull_level, hull_low) per level:
+  // a hull less than 2^L wide that reaches low starts after low - 2^L.
+  std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) override {
+    std::string sql = "SELECT ";
+    sql += kBatchColumns;
+    sql += " FROM batches WHERE kind = ?1 AND hull_level = ?2 AND hull_low BETWEEN ?3 AND ?4 "
+           "AND hull_high >= ?5 AND status <> 'voided'";
+    std::vector<Row> rows;
+    // Bodies lie below 16^14 = 2^56, so hulls are less than 2^56 wide.
+    for (std::int64_t level = 0; level <= 56; ++level) {
+      const std::int64_t reach = low - (std::int64_t{1} << level) + 1;
+      const Value values[] = {std::string(KindName(kind)), level, reach, high, low};
+      for (Row& row : Query(sql, values)) rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+ private:
+  // Prepared once per connection: preparing costs more than running the
+  // indexed searches of a reservation.
+  Statement Prepare(std::string_view sql, std::span<const Value> params) {
+    sqlite3_stmt*& cached = prepared_[std::string(sql)];
+    if (cached == nullptr &&
+        sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &cached,
+                           nullptr) != SQLITE_OK) {
+      cached = nullptr;
+      Fail(sqlite3_extended_errcode(db_));
+    }
+    Statement statement(cached);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const int index = static_cast<int>(i + 1);
+      int bound = SQLITE_OK;
+      if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
+        bound = sqlite3_bind_int64(statement.get(), index, *number);
+      } else {
+        const std::string& text = std::get<std::string>(params[i]);
+        bound = sqlite3_bind_text(statement.get(), index, text.data(), static_cast<int>(text.size()),
+                                  SQLITE_TRANSIENT);
+      }
+      if (bound != SQLITE_OK) Fail(bound);
+    }
+    return statement;
+  }
+
+  [[noreturn]] void Fail(int code) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      throw LedgerError("the ledger " + path_ + " is locked by another program; gave up after " +
+                        std::to_string(kBusyTimeoutMs / 1000) + " s");
+    }
+    if (primary == SQLITE_NOTADB) throw LedgerError("the ledger " + path_ + " is not a SQLite database");
+    std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    throw LedgerError("the ledger " + path_ + ": " + message);
+  }
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> OpenSqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
+
+}  // namespace corvane::ledger

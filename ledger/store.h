@@ -1,0 +1,110 @@
+// The ledger's store: the batches in a database, SQLite (a file) or
+// PostgreSQL (a server), with one schema and one behaviour. The check of a
+// new batch against the recorded ones and its recording happen in one
+// transaction, so that two stations can never take the same body.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch.h"
+
+namespace corvane::ledger {
+
+// The ledger cannot be used: the database cannot be reached or opened, is
+// not a ledger, is locked past the timeout, or lies on a network share.
+// The message never holds a password.
+class LedgerError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A request that the ledger's records refuse: no such batch, a status that
+// does not allow the change.
+class LedgerRefusal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A recorded batch, reserved or issued, that shares `shared` with a new one.
+struct Conflict {
+  Batch other;
+  std::int64_t shared = 0;
+};
+
+// What became of one batch given to Record: its number, or the conflict.
+struct Outcome {
+  // 0 when refused; when the whole call was rolled back, the number that
+  // the batch had in the transaction, which later ones may name.
+  std::int64_t id = 0;
+  std::optional<Conflict> conflict;
+};
+
+struct ListFilter {
+  std::string since;  // recorded at or after this UTC time ("2026-12-17" or "2026-12-17T08:00:00Z")
+  std::string station;
+  std::optional<Status> status;
+  std::optional<SerialMode> kind;
+};
+
+// The version of the schema that this program makes and reads.
+inline constexpr int kSchemaVersion = 1;
+
+class Database;
+
+class Store {
+ public:
+  explicit Store(std::unique_ptr<Database> database);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // The schema's version in the database (0: none).
+  int SchemaVersion();
+  // Creates the schema or upgrades it to kSchemaVersion; running it again
+  // changes nothing. Returns the version found before.
+  int Init();
+
+  // The recorded batch, reserved or issued, of the lowest number that shares
+  // a body with `bodies`; voided batches take no bodies.
+  std::optional<Conflict> FindConflict(const Progression& bodies);
+
+  // Checks each batch against the ledger and the batches before it in the
+  // call, and records it with its status, all in one transaction. With
+  // all_or_nothing a single conflict records none of them.
+  std::vector<Outcome> Record(std::span<const Batch> batches, bool all_or_nothing);
+
+  // Sets the status of batch `id` to `to` if it is `from` now; false when it
+  // was not (or there is no such batch). sha256 is set when not empty, the
+  // reason when `to` is voided.
+  bool ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason);
+
+  std::optional<Batch> Find(std::int64_t id);
+  // By number, oldest first.
+  std::vector<Batch> List(const ListFilter& filter);
+  // The reserved and issued batches whose hulls meet [low, high].
+  std::vector<Batch> Active(SerialMode kind, std::int64_t low, std::int64_t high);
+
+  // Where the ledger is, for messages: the file, or the URI with its password masked.
+  std::string Where() const;
+
+ private:
+  std::optional<Conflict> ConflictIn(const Progression& bodies);
+  std::unique_ptr<Database> database_;
+};
+
+// Opens the ledger at `location`: a postgresql:// or postgres:// URI is a
+// server, anything else a SQLite file, created on first use with the
+// schema. Throws LedgerError.
+// A SQLite ledger without a schema gets one; a server's schema is made by
+// `corvane ledger init`. Unless `for_init`, a schema of another version is
+// refused with a message that says what to do.
+std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init = false);
+
+}  // namespace corvane::ledger
