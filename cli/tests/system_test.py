@@ -190,9 +190,14 @@ def group_memory(t):
         print("not run: the sanitizer reserves more address space than the limit")
         return NOT_RUN
     import resource
-    # Far more identifiers than 48 MiB of address space can compare.
+    # Far more identifiers than 32 MiB of address space can compare. The
+    # threads get small stacks (glibc sizes them by the stack limit), so
+    # that the identifiers, not a thread, find the memory missing.
     subprocess.run([t.exe, "generate", "--start", START, "--count", "4000000", "-o", "many.txt"], cwd=t.work, check=True)
-    limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (48 << 20, 48 << 20))
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_STACK, (1 << 20, 1 << 20))
+        resource.setrlimit(resource.RLIMIT_AS, (32 << 20, 32 << 20))
     for args in (["check", "--duplicates", "many.txt"], ["check", "--duplicates", "many.txt", "many.txt"]):
         status, out, err = t.run(args, preexec=limit)
         t.expect(f"{args} under a memory limit", (status, err), (2, b"corvane: not enough memory\n"))
