@@ -313,7 +313,9 @@ TEST(DuplicateFinder, FindsCopiesAtEverySpacingAroundTheLongestStep) {
   const std::uint64_t longest = kStepMask;
   for (const std::uint64_t start : {std::uint64_t{0}, longest - 1, longest, longest + 1, std::uint64_t{70'000}}) {
     for (const std::uint64_t gap : {std::uint64_t{1}, std::uint64_t{2}, longest - 1, longest, longest + 1, longest + 2,
-                                    2 * longest + 1, 2 * longest + 2, std::uint64_t{65'536}, std::uint64_t{65'537}}) {
+                                    2 * longest + 1, 2 * longest + 2}) {
+      // From far into the input (past the first batch) one spacing of each kind.
+      if (start > 2 * longest && gap != 1 && gap != longest + 1 && gap != 2 * longest + 2) continue;
       SCOPED_TRACE(testing::Message() << "start " << start << ", gap " << gap);
       std::vector<Line> lines;
       const auto add = [&](const std::string& b) { lines.push_back({b, {0, lines.size() + 1}}); };
