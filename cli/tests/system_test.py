@@ -71,7 +71,9 @@ class Test:
     def run(self, args, fail="", log=None, exe=None, preexec=None, prefix=()):
         """Runs corvane in the work folder with the shim failing `fail`
         ("CALL=ERRNO,..."); returns (status, stdout, stderr)."""
-        env = dict(os.environ, CORVANE_SHIM_FAIL=fail, LD_PRELOAD=self.shim)
+        env = dict(os.environ)
+        if fail or log:
+            env.update(CORVANE_SHIM_FAIL=fail, LD_PRELOAD=self.shim)
         if log:
             env["CORVANE_SHIM_LOG"] = log
         # The sanitizer's run-time would rather come first; the shim only
