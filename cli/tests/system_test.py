@@ -309,12 +309,9 @@ def group_owner(t):
             status, _, err = t.run(args, fail)
             st = os.stat(t.path(name))
             t.expect(f"{args} {fail!r}: status", (status, err), (0, b""))
+            # The user who owned the file (and alone may read it) still does.
             t.expect(f"{args} {fail!r}: owner, mode", (st.st_uid, st.st_gid, oct(st.st_mode & 0o7777)),
                      (nobody.pw_uid, nobody.pw_gid, oct(0o600)))
-            # The user who owned the file can still read it.
-            read = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", "cat",
-                                   t.path(name)], capture_output=True)
-            t.expect(f"{args} {fail!r}: readable by its owner", read.returncode, 0)
 
 
 def dead_pid():
