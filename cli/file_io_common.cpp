@@ -68,6 +68,9 @@ OutputFile OutputFile::Open(std::string_view path, StagedFile::Fallback fallback
     if (output.file_.failed_beside()) {
       throw IoError(output.name_, "cannot create a temporary file beside it: " + ReasonOf(error));
     }
+    if (output.file_.failed_mode()) {
+      throw IoError(output.name_, "cannot give the new file the owner and permission bits of the old: " + ReasonOf(error));
+    }
     throw IoError(output.name_, ReasonOf(error));
   }
   return output;

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "arguments.h"
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
     return kExitTrouble;
   } catch (const std::bad_alloc&) {
     WriteStandardError("corvane: not enough memory\n");
+    return kExitTrouble;
+  } catch (const std::system_error& error) {
+    // A thread that cannot start for want of room for its stack (a memory
+    // limit) is a lack of memory, as the system reports it (EAGAIN).
+    const bool memory = error.code() == std::errc::resource_unavailable_try_again;
+    WriteStandardError(std::string("corvane: ") + (memory ? "not enough memory" : error.what()) + "\n");
     return kExitTrouble;
   } catch (const std::exception& error) {  // a limit of the program, such as the most identifiers it compares
     WriteStandardError(std::string("corvane: ") + error.what() + "\n");

@@ -5,11 +5,15 @@
 // held, and a failed or interrupted write leaves no new file behind:
 // - on Linux the new file has no name at all (O_TMPFILE) until Commit(),
 //   where the file system allows it; elsewhere it is a hidden name that the
-//   destructor and the interrupt handlers of temporary_files.h remove;
+//   destructor and the interrupt handlers of temporary_files.h remove, and
+//   that a later Open() in the same folder removes once the process that
+//   made it, on this host, has gone (killed outright);
 // - on Windows it is marked for deletion on close until Commit(), so even a
 //   killed process leaves nothing, where the system allows it.
 // The file keeps what the file system keeps for the path: its permission
-// bits and owner on POSIX systems (a new file gets 0666 less the umask);
+// bits and owner on POSIX systems (a new file gets 0666 less the umask;
+// a file system without Unix permissions keeps neither, and is written all
+// the same);
 // its attributes, security and short name through ReplaceFile on Windows.
 // A symbolic link stays a link: the file it points to is replaced.
 //
@@ -69,6 +73,10 @@ class StagedFile {
   bool direct() const { return direct_; }
   // Whether the last Open() failed making the new file beside the path.
   bool failed_beside() const { return failed_beside_; }
+  // Whether the last Open() failed giving the new file the old one's owner
+  // or permission bits (where the file system keeps them; elsewhere that
+  // is no failure).
+  bool failed_mode() const { return failed_mode_; }
 
  private:
   void Discard();
@@ -87,6 +95,7 @@ class StagedFile {
   int watch_ = -1;         // its slot in temporary_files.h
   bool direct_ = false;
   bool failed_beside_ = false;
+  bool failed_mode_ = false;
 };
 
 }  // namespace corvane

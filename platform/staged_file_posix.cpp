@@ -1,7 +1,12 @@
 // Staged files on POSIX systems: an unnamed O_TMPFILE file where the file
 // system has them (Linux), linked under a hidden name and renamed over the
-// path at the end; elsewhere a hidden file ".corvane-…" in the same folder.
+// path at the end; elsewhere a hidden file ".corvane-PID-…-HOST" in the same
+// folder. A process killed outright (SIGKILL) cannot remove such a file:
+// the next run that writes into the folder does, once no process of that
+// number runs on this host.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,17 +46,88 @@ std::string FinalPath(std::string path) {
   return path;  // a loop of links: opening the path tells ELOOP
 }
 
-// A fresh hidden name in `folder`.
+constexpr char kHiddenPrefix[] = ".corvane-";
+
+// This machine's name as it stands in hidden names: letters, digits, ".",
+// "_" and "-", anything else as "_"; empty when the system gives none.
+const std::string& HostName() {
+  static const std::string host = [] {
+    char name[256] = "";
+    if (gethostname(name, sizeof name - 1) != 0) return std::string();
+    std::string kept;
+    for (const char* c = name; *c != '\0' && kept.size() < 64; ++c) {
+      const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                         *c == '.' || *c == '_' || *c == '-';
+      kept += plain ? *c : '_';
+    }
+    return kept;
+  }();
+  return host;
+}
+
+// A fresh hidden name in `folder`: ".corvane-PID-SEED-SERIAL-HOST", the
+// numbers in hexadecimal.
 std::string HiddenName(const std::string& folder) {
   static std::atomic<unsigned> serial{0};
   static const unsigned seed = std::random_device{}();
   char name[64];
-  std::snprintf(name, sizeof name, "/.corvane-%x-%x-%x", static_cast<unsigned>(getpid()), seed, ++serial);
-  return folder + name;
+  std::snprintf(name, sizeof name, "/%s%x-%x-%x-", kHiddenPrefix, static_cast<unsigned>(getpid()), seed, ++serial);
+  return folder + name + HostName();
+}
+
+// Reads hexadecimal digits from `text` at `at` up to `end`; false unless
+// there is at least one and the value fits.
+bool ReadHex(const std::string& text, std::size_t& at, char end, unsigned long& value) {
+  const std::size_t start = at;
+  value = 0;
+  for (; at < text.size() && text[at] != end; ++at) {
+    const char c = text[at];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0 || value > (ULONG_MAX >> 4)) return false;
+    value = value << 4 | static_cast<unsigned long>(digit);
+  }
+  return at > start && at < text.size() && at - start <= 8 && text[at++] == end;
+}
+
+// The process number in `name` when it is a hidden name that a process of
+// this host made, else 0.
+pid_t MakerOf(const std::string& name) {
+  if (HostName().empty() || name.compare(0, sizeof kHiddenPrefix - 1, kHiddenPrefix) != 0) return 0;
+  std::size_t at = sizeof kHiddenPrefix - 1;
+  unsigned long pid = 0, seed = 0, serial = 0;
+  if (!ReadHex(name, at, '-', pid) || !ReadHex(name, at, '-', seed) || !ReadHex(name, at, '-', serial)) return 0;
+  if (name.compare(at, std::string::npos, HostName()) != 0 || pid == 0 || pid > INT_MAX) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes from `folder` the hidden files that a run of this user on this
+// host left when it was killed outright: their maker no longer runs.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const int fd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    const pid_t maker = MakerOf(name);
+    if (maker == 0 || maker == getpid()) continue;
+    struct stat st {};
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+      continue;
+    }
+    if (kill(maker, 0) != 0 && errno == ESRCH) unlinkat(fd, name.c_str(), 0);
+  }
+  closedir(dir);
 }
 
 // Errors of O_TMPFILE that mean "not here" rather than "not allowed".
 bool Unsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// Errors of fchmod and fchown on a file system without Unix permissions (a
+// FAT stick through FUSE), or of fchown for a user who may not give files
+// away: the write goes on, as cp's does.
+bool NoPermissionsHere(int error) {
+  return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
 
 }  // namespace
 
@@ -63,7 +139,8 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
       temporary_(std::exchange(other.temporary_, {})),
       watch_(std::exchange(other.watch_, -1)),
       direct_(other.direct_),
-      failed_beside_(other.failed_beside_) {}
+      failed_beside_(other.failed_beside_),
+      failed_mode_(other.failed_mode_) {}
 
 StagedFile::~StagedFile() { Discard(); }
 
@@ -78,7 +155,7 @@ void StagedFile::Discard() {
 
 SystemError StagedFile::Open(std::string_view path, Fallback fallback) {
   Discard();
-  direct_ = failed_beside_ = false;
+  direct_ = failed_beside_ = failed_mode_ = false;
   target_ = FinalPath(std::string(path));
   struct stat st {};
   const bool exists = stat(target_.c_str(), &st) == 0;
@@ -98,6 +175,7 @@ SystemError StagedFile::Open(std::string_view path, Fallback fallback) {
   }
   replaces_ = exists;
   const std::string folder = FolderOf(target_);
+  RemoveLeftovers(folder);
   // A new file gets 0666 less the umask from the system; one that takes an
   // existing file's place gets its owner and permission bits.
   const mode_t mode = exists ? 0600 : 0666;
@@ -142,14 +220,17 @@ SystemError StagedFile::Open(std::string_view path, Fallback fallback) {
     return error;
   }
   if (exists) {
-    // Best effort: only root may give a file to another owner; otherwise
-    // the user running owns the new file.
-    const bool owner_kept = fchown(descriptor_, st.st_uid, st.st_gid) == 0;
-    (void)owner_kept;
-    if (fchmod(descriptor_, st.st_mode & 07777) != 0) {
-      const int chmod_error = errno;
+    // Best effort: only root may give a file to another owner, and a file
+    // system without Unix permissions keeps neither; otherwise the user
+    // running owns the new file. The owner goes first: a change of owner
+    // clears the set-user-ID and set-group-ID bits.
+    const int owner_error = fchown(descriptor_, st.st_uid, st.st_gid) == 0 ? 0 : errno;
+    const int mode_error = fchmod(descriptor_, st.st_mode & 07777) == 0 ? 0 : errno;
+    for (const int failed : {owner_error, mode_error}) {
+      if (failed == 0 || NoPermissionsHere(failed)) continue;
       Discard();
-      return chmod_error;
+      failed_mode_ = true;
+      return failed;
     }
   }
   return 0;

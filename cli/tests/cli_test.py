@@ -234,6 +234,37 @@ def group_complete(r):
     leftovers = sorted(n for n in os.listdir(r.work) if n not in ("in.txt", "out.txt", "same.txt"))
     r.expect("no temporary file left behind", leftovers, [])
 
+    # Lines longer than the look-ahead of a read (4 KiB) and than a piece
+    # (256 KiB), starting just before, at and just after where a piece or a
+    # read of 1 MiB ends, with lines after them: every line is completed.
+    short = [f"{35145805000001 + i:014d}" for i in range(70000)]
+    done = {b: f"{b}{check_char(b)}" for b in short}
+    # (Even lengths: the window's check character of an odd number of
+    # digits is not python-stdnum's Luhn digit.)
+    for length in (4098, 70000, 300000, (1 << 20) + 4):
+        long_line = "".join(str((i * 7) % 10) for i in range(length))
+        done[long_line] = long_line + check_char(long_line)
+        done[long_line[:20]] = long_line[:20] + check_char(long_line[:20])
+        for boundary in (1 << 18, 1 << 20):
+            for shift in (-1, 0, 4097):
+                # Lines of 16 bytes with their ends, and one of 16 to 31 (spaces
+                # after the body) up to the place.
+                before = short[:(boundary + shift) // 16 - 1]
+                pad = "9" * 14 + " " * (boundary + shift - len(before) * 16 - 16)
+                done[pad] = "9" * 14 + check_char("9" * 14)
+                lines = before + [pad, long_line] + short[:3] + [long_line[:20]] + short[3:6]
+                content = "".join(f"{line}\r\n" for line in lines).encode()
+                expected = "".join(f"{done[line]}\r\n" for line in lines).encode()
+                r.put("long.txt", content)
+                what = f"complete a line of {length} bytes at {boundary} {shift:+}"
+                code, _, err = r.run(["complete", "long.txt", "-o", "long-out.txt"])
+                r.expect(f"{what}: status", (code, err), (0, b""))
+                r.expect(f"{what}: file", r.get("long-out.txt") == expected, True)
+                code, out, err = r.run(["complete"], stdin="long.txt")
+                r.expect(f"{what}, from standard input", (code, err, out == expected), (0, b"", True))
+    os.remove(r.path("long.txt"))
+    os.remove(r.path("long-out.txt"))
+
     # The mode decides the check character of the same body.
     r.put("in.txt", b"35145805000001\r\n")
     r.expect_run("complete IMEI", ["complete", "in.txt"], b"351458050000012\r\n")

@@ -2,6 +2,7 @@
 // body stood first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 
 #include "body_key.h"
 #include "duplicate_finder.h"
+#include "entry_buckets.h"
 
 namespace corvane::cli {
 namespace {
@@ -35,6 +37,41 @@ std::string Shown(const std::vector<Duplicate>& found) {
            std::to_string(d.first.line) + "\n";
   }
   return out;
+}
+
+// What a plain map of every identity seen gives: a body's identity is its
+// bytes, with the letters in upper case for MEID (no byte here trails a
+// double-byte character).
+std::vector<Duplicate> Expected(SerialMode mode, const std::vector<Line>& lines) {
+  std::unordered_map<std::string, LinePlace> first;
+  std::vector<Duplicate> expected;
+  for (const Line& line : lines) {
+    std::string identity = line.body;
+    if (mode == SerialMode::Meid) {
+      for (char& c : identity) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    const auto [where, added] = first.try_emplace(identity, line.place);
+    if (!added) expected.push_back({line.place, where->second});
+  }
+  return expected;
+}
+
+// Compares the finder with the map; on a difference, shows the first one.
+void ExpectAgreesWithAMap(SerialMode mode, const std::vector<Line>& lines, std::uint64_t hint = 0) {
+  const std::vector<Duplicate> expected = Expected(mode, lines);
+  const std::vector<Duplicate> found = Found(mode, lines, hint);
+  EXPECT_EQ(found.size(), expected.size()) << "hint " << hint;
+  for (std::size_t i = 0; i < std::min(found.size(), expected.size()); ++i) {
+    if (!(found[i] == expected[i])) {
+      ADD_FAILURE() << "duplicate " << i << ", hint " << hint << ": found, expected\n" << Shown({found[i], expected[i]});
+      return;
+    }
+  }
+}
+
+// The bucket that a body's entry goes to: the top bits of its mixed key.
+std::uint64_t BucketOfBody(const std::string& body, SerialMode mode) {
+  return MixKey(PackedBody(body, mode)) >> kEntryKeyBits;
 }
 
 struct Case {
@@ -231,6 +268,109 @@ TEST(DuplicateFinder, AgreesWithAMapOnAMillionBodies) {
         FAIL() << "duplicate " << i << ": found, expected\n" << Shown({found[i], expected[i]});
       }
     }
+  }
+}
+
+// Thousands of distinct bodies that all go to one bucket, far more than a
+// bucket holds on average: its table of first occurrences grows again and
+// again while copies keep coming, before and after each growth, and the
+// bucket fills block after block.
+TEST(DuplicateFinder, AgreesWithAMapWhenOneBucketHoldsMostBodies) {
+  for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
+    std::mt19937_64 random(mode == SerialMode::Imei ? 5 : 6);
+    const char* digits = mode == SerialMode::Imei ? "0123456789" : "0123456789ABCDEFabcdef";
+    const int radix = mode == SerialMode::Imei ? 10 : 22;
+    std::vector<std::string> crowded;
+    std::vector<std::string> others;
+    while (crowded.size() < 6000) {
+      std::string body(14, '0');
+      for (char& c : body) c = digits[random() % radix];
+      (BucketOfBody(body, mode) == 7 ? crowded : others).push_back(body);
+    }
+    std::vector<Line> lines;
+    for (std::uint64_t i = 1; i <= 30'000; ++i) {
+      const bool crowd = random() % 4 != 0;
+      // The first half mostly new bodies, the second half mostly copies.
+      const std::size_t range = i < 15'000 ? crowded.size() * i / 15'000 + 1 : crowded.size();
+      lines.push_back({crowd ? crowded[random() % range] : others[random() % 3000], {0, i}});
+    }
+    ExpectAgreesWithAMap(mode, lines);
+    ExpectAgreesWithAMap(mode, lines, lines.size());
+    // Few bodies in all: the table starts at its smallest.
+    lines.resize(300);
+    ExpectAgreesWithAMap(mode, lines);
+  }
+}
+
+// The copies of one body at every spacing around the largest step an entry
+// holds (the steps beyond it are kept in a list of their own), from the
+// first line on and from far into the input. Between them stands one other
+// body, in another bucket, so that the spacing in the bucket is exact.
+TEST(DuplicateFinder, FindsCopiesAtEverySpacingAroundTheLongestStep) {
+  const std::string body = "35145805000001";
+  std::string filler = "35145805000002";
+  while (BucketOfBody(filler, SerialMode::Imei) == BucketOfBody(body, SerialMode::Imei)) ++filler.back();
+  const std::uint64_t longest = kStepMask;
+  for (const std::uint64_t start : {std::uint64_t{0}, longest - 1, longest, longest + 1, std::uint64_t{70'000}}) {
+    for (const std::uint64_t gap : {std::uint64_t{1}, std::uint64_t{2}, longest - 1, longest, longest + 1, longest + 2,
+                                    2 * longest + 1, 2 * longest + 2}) {
+      // From far into the input (past the first batch) one spacing of each kind.
+      if (start > 2 * longest && gap != 1 && gap != longest + 1 && gap != 2 * longest + 2) continue;
+      SCOPED_TRACE(testing::Message() << "start " << start << ", gap " << gap);
+      std::vector<Line> lines;
+      const auto add = [&](const std::string& b) { lines.push_back({b, {0, lines.size() + 1}}); };
+      for (std::uint64_t i = 0; i < start; ++i) add(filler);
+      for (int copy = 0; copy < 4; ++copy) {
+        if (copy > 0) {
+          for (std::uint64_t i = 1; i < gap; ++i) add(filler);
+        }
+        add(body);
+      }
+      ExpectAgreesWithAMap(SerialMode::Imei, lines);
+    }
+  }
+}
+
+// Bodies of every length around those that pack into keys (14 to 16 digits
+// for IMEI, 14 hexadecimal digits for MEID), and of the decimal MEID's 18
+// digits and more: numbers that differ only in bits beyond a key's value
+// (2^56 and up) or in leading zeros are different bodies.
+TEST(DuplicateFinder, BodiesOfEveryLengthAreComparedWhole) {
+  __extension__ typedef unsigned __int128 Wide;  // 20 decimal digits
+  std::vector<std::string> bodies;
+  for (std::size_t length = 13; length <= 20; ++length) {
+    const auto decimal = [&](Wide value) {
+      std::string text(length, '0');
+      for (std::size_t i = length; i-- > 0 && value != 0; value /= 10) text[i] = static_cast<char>('0' + value % 10);
+      return text;
+    };
+    Wide most = 1;
+    for (std::size_t i = 0; i < length; ++i) most *= 10;
+    for (int bit = 40; bit < 67; ++bit) {
+      const Wide power = static_cast<Wide>(1) << bit;
+      for (const Wide base : {static_cast<Wide>(0), static_cast<Wide>(12345)}) {
+        if (base + power < most) bodies.push_back(decimal(base + power));
+      }
+    }
+    bodies.push_back(decimal(0));
+    bodies.push_back(decimal(most - 1));
+    bodies.push_back(std::string(length, 'F'));
+    bodies.push_back(std::string(length - 1, '0') + "a");
+    std::mt19937_64 random(length);
+    for (int i = 0; i < 200; ++i) {
+      std::string body(length, '0');
+      for (char& c : body) c = "0123456789ABCDEF"[random() % (i < 100 ? 10 : 16)];
+      bodies.push_back(body);
+    }
+  }
+  for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
+    // Every body, then every body again, in another order.
+    std::vector<Line> lines;
+    for (const std::string& b : bodies) lines.push_back({b, {0, lines.size() + 1}});
+    std::vector<std::string> again = bodies;
+    std::shuffle(again.begin(), again.end(), std::mt19937_64(3));
+    for (const std::string& b : again) lines.push_back({b, {1, lines.size() + 1}});
+    ExpectAgreesWithAMap(mode, lines);
   }
 }
 

@@ -5,7 +5,7 @@ nothing is lost and nothing is left behind.
 Usage: interrupt_test.py --corvane EXE --work DIR
 
 `generate -o` over an existing list, `generate -o` to a new name and
-`complete` in place are each stopped with SIGTERM, SIGINT and SIGKILL at
+`complete` in place are each stopped with SIGTERM, SIGINT, SIGHUP and SIGKILL at
 several points of their writing: as soon as their temporary file exists,
 and when it holds about a third and about three quarters of the output. The
 program is first stopped (SIGSTOP) where the point is reached, and the
@@ -16,10 +16,13 @@ that every case interrupts a write in progress. Afterwards:
 - no temporary file is left (after SIGKILL: where the file is unnamed, as
   with O_TMPFILE);
 - the program ended by the signal (a shell reports 128 + its number).
-Where the test may make a private mount namespace (root), every case runs a
-second time with /proc hidden from corvane, which then cannot link an
-unnamed file and writes a hidden named one, ".corvane-…": its interrupt
-handlers must remove it.
+Every case runs a second time where corvane writes a hidden named file,
+".corvane-…", instead of an unnamed one: with /proc hidden from it where the
+test may make a private mount namespace (root), else with O_TMPFILE refused
+by the shim (--shim). Its interrupt handlers must remove that file, and
+after SIGKILL the next run into the folder must.
+A run started with SIGHUP ignored (nohup) is not stopped by SIGHUP: it
+completes its file.
 """
 
 import argparse
@@ -78,6 +81,7 @@ class Test:
     def __init__(self, options):
         self.exe = os.path.abspath(options.corvane)
         self.prefix = []
+        self.env = None
         self.work = os.path.abspath(options.work)
         self.failures = 0
         shutil.rmtree(self.work, ignore_errors=True)
@@ -91,12 +95,12 @@ class Test:
             self.failures += 1
             print(f"FAIL {what}\n  expected {expected!r}\n  actual   {actual!r}")
 
-    def interrupt(self, args, sig, fraction, final_size):
+    def interrupt(self, args, sig, fraction, final_size, preexec=None):
         """Runs corvane with `args`, stops it when its temporary file holds
         `fraction` of `final_size` bytes and sends `sig` if the file is then
         still incomplete. Returns (interrupted, status, unnamed)."""
         process = subprocess.Popen(self.prefix + [self.exe] + args, cwd=self.work, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE)
+                                   stderr=subprocess.PIPE, env=self.env, preexec_fn=preexec)
         deadline = time.monotonic() + DEADLINE
         interrupted = unnamed = False
         while process.poll() is None and time.monotonic() < deadline:
@@ -118,12 +122,12 @@ class Test:
             print(f"note: {args}: {err!r}")
         return interrupted, process.returncode, unnamed
 
-    def case(self, what, prepare, args, target, sig, fraction, final_size, before, after):
+    def case(self, what, prepare, args, target, sig, fraction, final_size, before, after, preexec=None):
         """Interrupts one run; `target` must then hold `before` (a digest, or
         None for no file), or `after` where the run ended before the signal."""
         for attempt in range(5):
             prepare()
-            interrupted, status, unnamed = self.interrupt(args, sig, fraction, final_size)
+            interrupted, status, unnamed = self.interrupt(args, sig, fraction, final_size, preexec)
             if interrupted:
                 break
             print(f"note: {what}: the run ended before it could be interrupted (attempt {attempt + 1})")
@@ -134,8 +138,13 @@ class Test:
         left = sorted(n for n in os.listdir(self.work) if n.startswith(".corvane-"))
         if sig != signal.SIGKILL or unnamed:
             self.expect(f"{what}: no temporary file left", left, [])
-        for name in left:
-            os.remove(self.path(name))
+        elif left:
+            # A killed run's hidden file: the next run into the folder
+            # removes it.
+            subprocess.run(self.prefix + [self.exe, "generate", "--start", START, "-o", "next.txt"], cwd=self.work,
+                           env=self.env, check=True)
+            self.expect(f"{what}: its hidden file removed by the next run",
+                        sorted(n for n in os.listdir(self.work) if n.startswith(".corvane-")), [])
         return unnamed
 
 
@@ -143,7 +152,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--corvane", required=True)
     parser.add_argument("--work", required=True)
-    t = Test(parser.parse_args())
+    parser.add_argument("--shim", required=True, help="the system call shim, to refuse O_TMPFILE")
+    options = parser.parse_args()
+    t = Test(options)
 
     generate = ["generate", "--start", START, "--count", str(COUNT)]
     subprocess.run([t.exe] + generate + ["-o", "reference.txt"], cwd=t.work, check=True)
@@ -170,15 +181,30 @@ def main():
     # corvane with /proc hidden: the exec keeps the process, and its number.
     hidden_proc = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
                    'mount -t tmpfs none /proc && exec "$0" "$@"']
-    prefixes = [("", [])]
+    prefixes = [("", [], None)]
     if subprocess.run(hidden_proc + ["true"], capture_output=True).returncode == 0:
-        prefixes.append(("/proc hidden, ", hidden_proc))
+        prefixes.append(("/proc hidden, ", hidden_proc, None))
     else:
-        print("note: no private mount namespace here: the named temporary file is not tried")
-    for label, prefix in prefixes:
-        t.prefix = prefix
+        print("note: no private mount namespace here: O_TMPFILE is refused by the shim instead")
+        prefixes.append(("O_TMPFILE refused, ", [], dict(os.environ, LD_PRELOAD=os.path.abspath(options.shim),
+                                                          CORVANE_SHIM_FAIL="tmpfile=EOPNOTSUPP",
+                                                          ASAN_OPTIONS="verify_asan_link_order=0")))
+    ignore_hangup = lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN)
+    for label, prefix, env in prefixes:
+        t.prefix, t.env = prefix, env
         unnamed_seen = set()
-        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGKILL):
+        # Under nohup, SIGHUP changes nothing: the run completes.
+        for fraction in (0, 0.5):
+            where = f"{label}SIGHUP ignored, at {fraction:.0%}"
+            for attempt in range(5):
+                old()
+                sent, status, _ = t.interrupt(generate + ["-o", "list.txt"], signal.SIGHUP, fraction, final_size,
+                                              ignore_hangup)
+                if sent:
+                    break
+            t.expect(f"{where}: SIGHUP sent while writing", sent, True)
+            t.expect(f"{where}: completed", (status, digest(t.path("list.txt"))), (0, reference))
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGKILL):
             for fraction in (0, 0.3, 0.75):
                 where = f"{label}{sig.name} at {fraction:.0%}"
                 unnamed_seen.add(t.case(f"generate -o over a list, {where}", old, generate + ["-o", "list.txt"],

@@ -2,14 +2,19 @@
 // path keeps its bytes, and a file never committed leaves nothing behind.
 // Natively, and under Wine in the Windows builds.
 #ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -32,6 +37,14 @@ constexpr const char* kDevice = "/dev/null";
 #endif
 
 class StagedFileTest : public ::testing::Test {
+ public:
+  static constexpr char kFolder[] = "staged file work";
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
  protected:
   void SetUp() override {
     fs::remove_all(kFolder);
@@ -51,17 +64,12 @@ class StagedFileTest : public ::testing::Test {
   static void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   static std::set<std::string> Names() {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(kFolder)) names.insert(entry.path().filename().string());
     return names;
   }
 
-  static constexpr char kFolder[] = "staged file work";
   const std::string big_ = std::string(3 << 20, '7');  // more than one piece of writing
 };
 
@@ -98,19 +106,82 @@ TEST_F(StagedFileTest, AnUncommittedFileChangesNothingAndLeavesNothing) {
   }
 }
 
+#ifndef _WIN32
+// Runs `test` on files that an ordinary user owns: as it is, or, when the
+// test runs as root (who may write any file and make files in any folder),
+// in a child process that has become nobody. The files are then made in a
+// folder of their own under /tmp, which root owns (so nobody may make no new
+// file there; the build folder may be one that nobody cannot even enter),
+// and given to nobody. `test` gets the folder and returns what went wrong.
+void AsOrdinaryUser(const std::set<std::string>& files, bool folder_takes_new_files,
+                    const std::function<std::string(const std::string& folder)>& test) {
+  const bool root = geteuid() == 0;
+  std::string folder = StagedFileTest::kFolder;
+  if (root) {
+    char name[] = "/tmp/staged-file-user-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+    ASSERT_EQ(chmod(name, 0755), 0);
+  }
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  for (const std::string& file : files) {
+    std::ofstream(folder + "/" + file, std::ios::binary) << "precious\r\n";
+    if (root) {
+      ASSERT_EQ(chown((folder + "/" + file).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+  }
+  if (root && folder_takes_new_files) {
+    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  if (!root && !folder_takes_new_files) {
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  }
+  const auto run = [&] {
+    if (root && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) {
+      std::cerr << "cannot become nobody\n";
+      std::_Exit(2);
+    }
+    const std::string wrong = test(folder);
+    std::cerr << wrong;
+    std::_Exit(wrong.empty() ? 0 : 1);
+  };
+  if (root) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "") << "as nobody";
+    fs::remove_all(folder);
+  } else {
+    const std::string wrong = test(folder);
+    EXPECT_EQ(wrong, "");
+  }
+}
+
+std::string Expect(bool holds, const std::string& what) { return holds ? "" : what + "\n"; }
+
+// A read-only file is refused, also to root's stand-in, nobody, and stays
+// as it was.
+TEST_F(StagedFileTest, AReadOnlyFileIsRefused) {
+  AsOrdinaryUser({"read-only.txt"}, true, [](const std::string& folder) {
+    const std::string path = folder + "/read-only.txt";
+    std::string wrong;
+    if (chmod(path.c_str(), 0444) != 0) return std::string("chmod failed\n");
+    for (const auto fallback : {StagedFile::Fallback::WriteInPlace, StagedFile::Fallback::None}) {
+      StagedFile file;
+      wrong += Expect(file.Open(path, fallback) == EACCES, "the read-only file is refused");
+      wrong += Expect(file.Commit() != kOk, "nothing to commit");
+    }
+    wrong += Expect(Read(path) == "precious\r\n", "the file as it was");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    wrong += Expect(names == std::set<std::string>{"read-only.txt"}, "nothing new in the folder");
+    return wrong;
+  });
+}
+#endif
+
 TEST_F(StagedFileTest, AFileThatCannotBeWrittenIsRefusedAndNothingIsMade) {
   Write(Path("read-only.txt"), "precious\r\n");
-  fs::permissions(Path("read-only.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
   StagedFile file;
-#ifdef _WIN32
-  const bool root = false;
-#else
-  const bool root = geteuid() == 0;  // root writes read-only files
-#endif
-  if (!root) {
-    EXPECT_NE(file.Open(Path("read-only.txt"), StagedFile::Fallback::WriteInPlace), kOk);
-  }
   EXPECT_NE(file.Open(kFolder, StagedFile::Fallback::WriteInPlace), kOk) << "a folder";
   EXPECT_NE(file.Open(Path("no folder") + kSlash + "x.txt", StagedFile::Fallback::WriteInPlace), kOk);
   EXPECT_EQ(Names(), std::set<std::string>{"read-only.txt"});
@@ -180,21 +251,27 @@ TEST_F(StagedFileTest, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
 
 // A folder where no new file may be made, holding a file that may be
 // written: the staged file is refused, or written directly where allowed.
+// (As nobody when the test runs as root, who makes files in any folder.)
 TEST_F(StagedFileTest, AFolderThatTakesNoNewFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root makes files in any folder";
-  Write(Path("list.txt"), "old\r\n");
-  fs::permissions(kFolder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-  StagedFile refused;
-  EXPECT_EQ(refused.Open(Path("list.txt"), StagedFile::Fallback::None), EACCES);
-  EXPECT_TRUE(refused.failed_beside());
-  StagedFile direct;
-  ASSERT_EQ(direct.Open(Path("list.txt"), StagedFile::Fallback::WriteInPlace), kOk);
-  EXPECT_TRUE(direct.direct());
-  ASSERT_EQ(direct.Write("new\r\n"), kOk);
-  ASSERT_EQ(direct.Rewrite("old again\r\n"), kOk);
-  ASSERT_EQ(direct.Commit(), kOk);
-  EXPECT_EQ(Read(Path("list.txt")), "old again\r\n");
+  AsOrdinaryUser({"list.txt"}, false, [](const std::string& folder) {
+    const std::string path = folder + "/list.txt";
+    std::string wrong;
+    StagedFile refused;
+    wrong += Expect(refused.Open(path, StagedFile::Fallback::None) == EACCES, "refused beside the file");
+    wrong += Expect(refused.failed_beside(), "failed beside");
+    wrong += Expect(Read(path) == "precious\r\n", "the file as it was");
+    StagedFile direct;
+    wrong += Expect(direct.Open(path, StagedFile::Fallback::WriteInPlace) == kOk, "written in place");
+    wrong += Expect(direct.direct(), "direct");
+    wrong += Expect(direct.Write("new\r\n") == kOk, "write");
+    wrong += Expect(direct.Rewrite("old again\r\n") == kOk, "rewrite");
+    wrong += Expect(direct.Commit() == kOk, "commit");
+    wrong += Expect(Read(path) == "old again\r\n", "the bytes rewritten");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    wrong += Expect(names == std::set<std::string>{"list.txt"}, "nothing new in the folder");
+    return wrong;
+  });
 }
 #endif
 
