@@ -3,6 +3,7 @@
 #include "chunk_writer.h"
 #include "commands.h"
 #include "file_io.h"
+#include "generate_warnings.h"
 #include "line_ends.h"
 #include "sequence.h"
 #include "sequence_stream.h"
@@ -17,6 +18,11 @@ int RunGenerate(const Invocation& invocation, Progress& progress) {
   request.copies = invocation.copies;
   request.columns = invocation.columns;
   request.quantity = invocation.count;
+  // The output is written as asked, as the window writes it; what makes its
+  // entries no identifiers is told on standard error.
+  for (const std::string& warning : GenerateWarnings(request)) {
+    WriteStandardError("corvane: warning: " + warning + "\n");
+  }
   SequenceStream stream(std::move(request));
 
   OutputFile output = OutputFile::Create(invocation.output);

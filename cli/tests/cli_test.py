@@ -164,6 +164,28 @@ def group_generate(r):
     r.put("a.txt", b"")
     r.expect_run("no wildcard expansion", ["generate", "--start", "*.txt"], b"*.txt\r\n")
 
+    # At the edge of the identifier space, and for a start body outside its
+    # alphabet, the output stays as the window writes it, and standard error
+    # warns once, naming the first entry concerned. (arguments, output,
+    # warning or None)
+    for args, output, warning in [
+        (["--start", "99999999999998", "--count", "3"], b"999999999999986\r\n999999999999994\r\n1000000000000009\r\n",
+         "corvane: warning: entry 3 and those after it have bodies of more than 14 digits (100000000000000 first)"),
+        (["--start", "99999999999998", "--count", "2"], b"999999999999986\r\n999999999999994\r\n", None),
+        (["--meid", "--start", "FFFFFFFFFFFFFE", "--count", "3"], b"FFFFFFFFFFFFFE0\r\nFFFFFFFFFFFFFFE\r\n000000000000000\r\n",
+         "corvane: warning: entry 3 and those after it run past FFFFFFFFFFFFFF"),
+        (["--meid", "--start", "FFFFFFFFFFFFFE", "--count", "2"], b"FFFFFFFFFFFFFE0\r\nFFFFFFFFFFFFFFE\r\n", None),
+        (["--start", "00000000000001", "--down", "--count", "3"], b"000000000000018\r\n000000000000000\r\n-1\r\n",
+         "corvane: warning: entry 3 and those after it would be below 0"),
+        (["--start", "3514580500000X", "--count", "2"], b"3514580500000X4\r\n3514580500000X4\r\n",
+         "corvane: warning: --start: 'X' at position 14 is no IMEI digit (0-9)"),
+        (["--meid", "--start", "A0000000002329", "--count", "2"], b"A00000000023299\r\nA000000000232A7\r\n", None),
+    ]:
+        _, err = r.expect_run(f"edge {args}", ["generate"] + args, output)
+        lines = err.decode("gbk", "replace").splitlines()
+        r.expect(f"edge {args}: warning {lines}", (len(lines), lines[0].startswith(warning) if lines else None),
+                 (1, True) if warning else (0, None))
+
     # Steps: --down negates a negative step too; the smallest step is its own negation.
     up5 = "".join(f"{b}{check_char(b)}\r\n" for b in (f"{35145805000001 + 5 * i:014d}" for i in range(3)))
     r.expect_run("--step -5 --down counts up", ["generate"] + start + ["--step", "-5", "--down", "--count", "3"], up5.encode())
