@@ -41,6 +41,8 @@ configure_file(${debian_source}/shlibs.in ${debian_binary}/shlibs @ONLY)
 # The manual page and the bash completion are made from the built program's
 # help texts. help2man dates the page by SOURCE_DATE_EPOCH; its value at
 # configure time is on the command line, so that a new value remakes the page.
+# help2man runs the program through the shell, which would split a path with
+# a space in it: it runs it as ./corvane in the program's own folder.
 if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(source_date_epoch SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH})
 else()
@@ -51,16 +53,17 @@ set(man_page ${debian_binary}/corvane.1)
 add_custom_command(
   OUTPUT ${man_page}.gz ${debian_binary}/corvane.bash-completion
   COMMAND ${Python3_EXECUTABLE} ${help_scripts}/make_man_include.py $<TARGET_FILE:corvane>
-          ${debian_binary}/commands.h2m
+          ${debian_binary}/commands.h2m ${PROJECT_SOURCE_DIR}/README.md
   COMMAND ${CMAKE_COMMAND} -E env ${source_date_epoch} LC_ALL=C.UTF-8
           ${HELP2MAN} --no-info --no-discard-stderr --section 1
           --name "write and check lists of IMEI and MEID identifiers"
-          --include ${debian_binary}/commands.h2m --output ${man_page} $<TARGET_FILE:corvane>
+          --include ${debian_binary}/commands.h2m --output ${man_page} ./$<TARGET_FILE_NAME:corvane>
   COMMAND ${GZIP} -9nf ${man_page}
   COMMAND ${Python3_EXECUTABLE} ${help_scripts}/make_completion.py $<TARGET_FILE:corvane>
           ${debian_binary}/corvane.bash-completion
-  DEPENDS corvane ${help_scripts}/corvane_help.py ${help_scripts}/make_man_include.py
+  DEPENDS corvane ${help_scripts}/corvane_help.py ${help_scripts}/make_man_include.py ${PROJECT_SOURCE_DIR}/README.md
           ${help_scripts}/make_completion.py
+  WORKING_DIRECTORY $<TARGET_FILE_DIR:corvane>
   COMMENT "Making the manual page corvane(1) and the bash completion from corvane's help"
   VERBATIM)
 add_custom_command(
