@@ -1,8 +1,8 @@
 # The Debian packages, split as Debian's policy asks for a library:
 #   corvane                 the tool, its manual page and bash completion;
 #   libcorvane-md5-1        the shared library libcorvane-md5.so.1 (named
-#                           after its soname), with its shlibs file and the
-#                           ldconfig trigger;
+#                           after its soname), with its shlibs and symbols
+#                           files and the ldconfig trigger;
 #   libcorvane-md5-dev      the header <corvane/md5.h> and the link
 #                           libcorvane-md5.so (-lcorvane-md5).
 # Each carries its copyright file and changelog under /usr/share/doc (the
@@ -37,6 +37,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/md5/md5.h DESTINATION ${CMAKE_INSTALL_INCLUD
 string(TIMESTAMP CORVANE_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${debian_source}/changelog.in ${debian_binary}/changelog @ONLY)
 configure_file(${debian_source}/shlibs.in ${debian_binary}/shlibs @ONLY)
+# The symbols file names each exported function with the first version that
+# had it; a new function gets the version that adds it.
+configure_file(${debian_source}/symbols.in ${debian_binary}/symbols @ONLY)
 
 # The manual page and the bash completion are made from the built program's
 # help texts. help2man dates the page by SOURCE_DATE_EPOCH; its value at
@@ -112,7 +115,10 @@ offers them on Windows.")
 # No ldconfig call in maintainer scripts (cpack/Internal/CPack/CPackDeb.cmake
 # keeps CPack from writing them): the trigger runs it once.
 set(CPACK_MODULE_PATH ${debian_source}/cpack)
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA "${debian_binary}/shlibs;${debian_source}/triggers")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA "${debian_binary}/shlibs;${debian_binary}/symbols;${debian_source}/triggers")
+# The staged programs lose the sections that dh_strip removes as well
+# (.comment, .note): cpack-stage.cmake does it with this objcopy.
+set(CPACK_CORVANE_OBJCOPY ${CMAKE_OBJCOPY})
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${dev_package})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
