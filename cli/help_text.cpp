@@ -71,6 +71,12 @@ Options:
 Numbers are whole numbers from -2147483648 to 2147483647. A long option takes
 its value as the next argument or after '=', as in --step=-5.
 
+The entries are written as asked, byte for byte as the window writes them,
+but a warning on standard error names the first entry that is no
+identifier: when the start body holds a byte outside its alphabet, when an
+IMEI body grows past 14 digits, when a MEID body wraps past FFFFFFFFFFFFFF,
+and when a body would fall below 0.
+
 Exit status: 0 when the file has been written, 2 on trouble (a bad argument,
 an output error).
 
