@@ -425,9 +425,10 @@ def group_check(r):
         # for a body of 29: only the place and the summary are compared.
         r.expect(f"columns: {case}: report", out if "two spaces" not in case else out[out.index(b"\n") + 1:], report)
 
-    # A line of more than 256 bytes shows its start with its spaces.
-    r.expect_run("too long with spaces", ["check"], b"1: too long (400 bytes): " + b"1 " * 32 + b"...\n"
-                 b"1 line, 1 bad, 0 too short\n", status=1, stdin=b"1 " * 200 + b"\n")
+    # A line of more than 256 bytes shows its start with its spaces; other
+    # bytes that are not printable ASCII stay escaped.
+    r.expect_run("too long with spaces", ["check"], b"1: too long (300 bytes): " + b"1 \\x09" * 21 + b"1...\n"
+                 b"1 line, 1 bad, 0 too short\n", status=1, stdin=b"1 \t" * 100 + b"\n")
 
     # A report larger than the buffer in which it is gathered (1 MiB), in full.
     bodies = [f"{35145805000001 + i:014d}" for i in range(60000)]

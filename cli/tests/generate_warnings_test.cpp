@@ -37,6 +37,10 @@ TEST(GenerateWarnings, TellWhereTheEntriesStopBeingIdentifiers) {
         "MEIDs and may repeat"}},
       {imei("35 45805000001", 1, 1, 1), {"--start: '\\x20' at position 3 is no IMEI digit (0-9): the entries are "
                                          "written as given, but they are no IMEIs and may repeat"}},
+      {imei("3514580500000\x7F", 1, 1, 1), {"--start: '\\x7F' at position 14 is no IMEI digit (0-9): the entries "
+                                             "are written as given, but they are no IMEIs and may repeat"}},
+      {meid("A000000000232~", 1, 1, 1), {"--start: '~' at position 14 is no MEID digit (0-9, A-F): the entries are "
+                                         "written as given, but they are no MEIDs and may repeat"}},
       // The last body exactly at the edge, and one beyond it.
       {imei("99999999999998", 1, 1, 2), {}},
       {imei("99999999999998", 1, 1, 3), {"entry 3" + past_imei + "100000000000000 first): they are no IMEIs, and "
