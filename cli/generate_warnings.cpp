@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "characters.h"
 #include "start_field.h"
@@ -36,10 +37,19 @@ std::vector<std::string> GenerateWarnings(const GenerateRequest& request) {
   const bool meid = request.mode == SerialMode::Meid;
   const std::string_view kind = meid ? "MEID" : "IMEI";
   if (const auto outside = app::FirstByteOutside(request.start, request.mode)) {
-    warnings.push_back("--start: '" + Shown(request.start[*outside]) + "' at position " +
-                       std::to_string(*outside + 1) + " is no " + std::string(kind) + " digit (" +
-                       (meid ? "0-9, A-F" : "0-9") + "): the entries are written as given, but they are no " +
-                       std::string(kind) + "s and may repeat");
+    // Appended piece by piece: MinGW's g++ 12 takes a chain of + on
+    // temporaries for overlapping copies (-Wrestrict).
+    std::string text = "--start: '";
+    text += Shown(request.start[*outside]);
+    text += "' at position ";
+    text += std::to_string(*outside + 1);
+    text += " is no ";
+    text += kind;
+    text += meid ? " digit (0-9, A-F)" : " digit (0-9)";
+    text += ": the entries are written as given, but they are no ";
+    text += kind;
+    text += "s and may repeat";
+    warnings.push_back(std::move(text));
     return warnings;
   }
   if (request.start.empty() || request.start.size() > kBodyDigits || request.quantity <= 0) return warnings;
