@@ -29,8 +29,9 @@ verify() {
     echo "release --verify: uncommitted changes are not verified: building the last commit $commit"
   fi
   work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-verify.XXXXXX")
-  # Folders of different names and lengths.
-  first=$work/a second=$work/second-build-elsewhere
+  # Folders of different names and lengths, the second with a space and
+  # non-ASCII letters in its path: the release builds in any folder.
+  first=$work/a second="$work/second build 其他 place"
   for dir in "$first" "$second"; do
     git clone -q --no-hardlinks "$top" "$dir"
     git -C "$dir" checkout -q --detach "$commit"

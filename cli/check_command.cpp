@@ -6,8 +6,15 @@
 // reported before the program waits for more input. A UTF-8 byte-order mark
 // counts as no character; a UTF-16 or UTF-32 input is refused. With
 // --duplicates every identifier that stands more than once, across all the
-// files, is reported after them with the place where it stood first.
+// files, is reported after them with the place where it stood first. A line
+// that holds several identifiers, as generate writes them, is checked one
+// identifier at a time. As grep does, a file that cannot be read is named on
+// standard error and the others are still checked (exit status 2), and a
+// file given twice is read once.
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
@@ -29,50 +36,98 @@ int RunCheck(const Invocation& invocation, Progress& progress) {
     // A guess of the number of identifiers: 17 bytes a line.
     std::uint64_t expected = 0;
     for (const std::string& path : invocation.inputs) {
-      if (path != kStandardStream) expected += InputFile::Open(path).size_hint() / 17;
+      // A file that cannot be opened is reported when its turn comes.
+      if (path == kStandardStream) continue;
+      try {
+        expected += InputFile::Open(path).size_hint() / 17;
+      } catch (const IoError&) {
+      }
     }
     finder = std::make_unique<DuplicateFinder>(invocation.mode, expected);
   }
   std::string report;
+  // An error while writing the report ends the run; an input's error ends
+  // only that input.
+  bool writing = false;
   const auto flush = [&] {
+    writing = true;
     output.Write(report);
+    writing = false;
     report.clear();
   };
+  bool trouble = false;
+  bool any_read = false;
+  // The files read so far, to recognise one given again under any name.
+  std::vector<std::pair<FileIdentity, std::uint32_t>> seen;
+  std::vector<bool> warned(invocation.inputs.size(), false);
+  std::vector<std::string_view> columns;
   for (std::uint32_t file = 0; file < invocation.inputs.size(); ++file) {
     const std::string& path = invocation.inputs[file];
-    InputFile input = InputFile::Open(path);
-    const bool live = !input.target().is_file;
-    const auto total = static_cast<std::int64_t>(input.size_hint());
-    const std::string name = DisplayName(path, false);
-    const std::string place = name_files ? path + ":" : std::string();
-    TextInput text(name, [&](char* data, std::size_t size) {
-      if (live && !report.empty()) flush();
-      return input.Read(data, size);
-    });
-    LineReader lines([&text](char* data, std::size_t size) { return text.Read(data, size); });
-    std::int64_t number = 0;
-    std::string_view line;
-    while (lines.Next(line)) {
-      ++number;
-      // A zero byte ends what a line holds (as completion cuts it), so a
-      // long line with one in its start is checked by that start.
-      if (lines.length() > line.size() && line.find('\0') == std::string_view::npos) {
-        CheckTooLong(line.substr(0, kShownStart), lines.length(), place, number, totals, report);
-      } else {
-        const std::string cleaned = CheckLine(line, invocation.mode, place, number, totals, report);
-        // The identity is the body: the cleaned line without its check
-        // character; lines too short to be identifiers are not compared.
-        if (finder && cleaned.size() >= kCheckedLineLength) {
-          finder->Add(std::string_view(cleaned).substr(0, cleaned.size() - 1),
-                      {file, static_cast<std::uint64_t>(number)});
+    try {
+      InputFile input = InputFile::Open(path);
+      if (const auto& identity = input.target().identity; input.target().is_file && identity) {
+        const auto again = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == *identity; });
+        if (again != seen.end()) {
+          if (!warned[again->second]) {
+            warned[again->second] = true;
+            WriteStandardError("corvane: " + path + ": warning: the same file as " +
+                               invocation.inputs[again->second] + "; it is read once\n");
+          }
+          continue;
         }
+        seen.emplace_back(*identity, file);
       }
-      if (report.size() >= kChunkBytes) flush();
-      if (number % 65536 == 0) progress.Update(static_cast<std::int64_t>(lines.bytes_done()), total);
+      const bool live = !input.target().is_file;
+      const auto total = static_cast<std::int64_t>(input.size_hint());
+      const std::string name = DisplayName(path, false);
+      const std::string place = name_files ? path + ":" : std::string();
+      TextInput text(name, [&](char* data, std::size_t size) {
+        if (live && !report.empty()) flush();
+        return input.Read(data, size);
+      });
+      any_read = true;
+      LineReader lines([&text](char* data, std::size_t size) { return text.Read(data, size); });
+      std::int64_t number = 0;
+      std::string_view line;
+      while (lines.Next(line)) {
+        ++number;
+        // A zero byte ends what a line holds (as completion cuts it), so a
+        // long line with one in its start is checked by that start.
+        if (lines.length() > line.size() && line.find('\0') == std::string_view::npos) {
+          CheckTooLong(line.substr(0, kShownStart), lines.length(), place, number, totals, report);
+        } else {
+          SplitColumns(line, columns);
+          if (columns.empty()) columns.push_back(line);
+          const bool whole = columns.size() == 1;
+          for (std::uint32_t c = 0; c < columns.size(); ++c) {
+            const std::uint32_t column = whole ? 0 : c + 1;
+            const std::string cleaned = CheckLine(columns[c], invocation.mode, place, number, totals, report, column);
+            // The identity is the body: the cleaned line without its check
+            // character; lines too short to be identifiers are not compared.
+            if (finder && cleaned.size() >= kCheckedLineLength) {
+              finder->Add(std::string_view(cleaned).substr(0, cleaned.size() - 1),
+                          {file, static_cast<std::uint64_t>(number), column});
+            }
+          }
+        }
+        if (report.size() >= kChunkBytes) flush();
+        if (number % 65536 == 0) progress.Update(static_cast<std::int64_t>(lines.bytes_done()), total);
+      }
+      progress.Update(total, total);
+    } catch (const IoError& error) {
+      if (writing) throw;
+      // The reports so far come before the message, which starts on a line
+      // of its own.
+      flush();
+      progress.Finish();
+      WriteStandardError(std::string("corvane: ") + error.what() + "\n");
+      trouble = true;
     }
-    // The empty input is one empty line.
-    if (number == 0) CheckLine({}, invocation.mode, place, 1, totals, report);
-    progress.Update(total, total);
+  }
+  // Nothing could be read: no summary, as grep gives none.
+  if (!any_read && trouble) {
+    progress.Finish();
+    return 2;
   }
   if (finder) {
     totals.duplicates = 0;
@@ -81,10 +136,12 @@ int RunCheck(const Invocation& invocation, Progress& progress) {
       report += invocation.inputs[duplicate.at.file];
       report += ':';
       report += std::to_string(duplicate.at.line);
+      if (duplicate.at.column != 0) report += ':' + std::to_string(duplicate.at.column);
       report += ": duplicate of ";
       report += invocation.inputs[duplicate.first.file];
       report += ':';
       report += std::to_string(duplicate.first.line);
+      if (duplicate.first.column != 0) report += ':' + std::to_string(duplicate.first.column);
       report += '\n';
       if (report.size() >= kChunkBytes) flush();
     });
@@ -93,6 +150,7 @@ int RunCheck(const Invocation& invocation, Progress& progress) {
   report += Summary(totals);
   output.Write(report);
   output.Commit();
+  if (trouble) return 2;
   return totals.bad == 0 && totals.duplicates <= 0 ? 0 : 1;
 }
 

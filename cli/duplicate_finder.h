@@ -11,11 +11,14 @@
 
 namespace corvane::cli {
 
-// A line of one of the caller's files. `file` is an index into the caller's
-// list of files, `line` is 1-based.
+// A line of one of the caller's files, or a column of it. `file` is an
+// index into the caller's list of files, `line` is 1-based, and `column` is
+// 1-based for an identifier that shares its line with others, 0 for a line
+// read whole.
 struct LinePlace {
   std::uint32_t file = 0;
   std::uint64_t line = 0;
+  std::uint32_t column = 0;
   friend bool operator==(const LinePlace&, const LinePlace&) = default;
 };
 
@@ -56,7 +59,7 @@ class DuplicateFinder {
   // without its check character. In MEID mode the letters "a" to "f" (and
   // every other single-byte letter) count in either case; in IMEI mode the
   // bytes are compared as they are. Places must come in increasing order
-  // (file, then line); std::invalid_argument otherwise (and the body is not
+  // (file, line, column); std::invalid_argument otherwise (and the body is not
   // added), std::length_error beyond kMaxBodies bodies. After any other
   // exception (std::bad_alloc) the finder can only be destroyed.
   void Add(std::string_view body, LinePlace place);

@@ -3,7 +3,9 @@
 #include "chunk_writer.h"
 #include "commands.h"
 #include "file_io.h"
+#include "generate_warnings.h"
 #include "ledger_reservation.h"
+#include "ledger_session.h"
 #include "line_ends.h"
 #include "sequence.h"
 #include "sequence_stream.h"
@@ -21,6 +23,13 @@ int RunGenerate(const Invocation& invocation, Progress& progress) {
   request.copies = invocation.copies;
   request.columns = invocation.columns;
   request.quantity = invocation.count;
+  // Without a ledger the output is written as asked, as the window writes it;
+  // what makes its entries no identifiers is told on standard error. A ledger
+  // refuses such a batch instead, naming the first body outside.
+  if (LedgerLocation(invocation.ledger).empty())
+    for (const std::string& warning : GenerateWarnings(request)) {
+    WriteStandardError("corvane: warning: " + warning + "\n");
+  }
   SequenceStream stream(std::move(request));
 
   // With a ledger, the batch is reserved before anything is written.

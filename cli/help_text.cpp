@@ -85,18 +85,25 @@ Options:
 Numbers are whole numbers from -2147483648 to 2147483647. A long option takes
 its value as the next argument or after '=', as in --step=-5.
 
-Exit status: 0 when the file has been written, 1 when the ledger refuses the
-batch (it names the batch recorded before that shares an identifier; nothing
-is written), 2 on trouble (a bad argument, an output error, a ledger that
-cannot be reached).
+Without a ledger the entries are written as asked, byte for byte as the
+window writes them, but a warning on standard error names the first entry
+that is no identifier: when the start body holds a byte outside its
+alphabet, when an IMEI body grows past 14 digits, when a MEID body wraps
+past FFFFFFFFFFFFFF, and when a body would fall below 0.
 
 With a ledger, the batch is recorded as reserved before anything is written,
 and only batches of valid 14-character bodies within one TAC or manufacturer
 code are accepted. A run that fails voids its reservation; a run that is
 killed leaves it reserved: 'corvane ledger confirm' or 'void' settles it.
 
+Exit status: 0 when the file has been written, 1 when the ledger refuses the
+batch (it names the batch recorded before that shares an identifier; nothing
+is written), 2 on trouble (a bad argument, an output error, a ledger that
+cannot be reached).
+
 Example:
-  corvane generate --start 35145805000001 --count 5 --copies 2 --columns 3 -o list.txt
+  corvane generate --start 35145805000001 --count 5 --copies 2 \
+      --columns 3 -o list.txt
 )";
     case Command::Complete:
       return R"(Usage: corvane complete [--meid] [--eol lf|crlf] [INPUT] [-o OUTPUT]
@@ -138,14 +145,26 @@ found D' for every bad line (LINE counts from 1; a byte that is not
 printable ASCII is shown as \xHH; with several files, 'FILE:LINE: ...'),
 then 'N lines, M bad, K too short' over all files.
 
+A line that holds several identifiers separated by single spaces, as
+'generate --columns' writes them (each field 15 bytes or more), is checked
+one identifier at a time: its reports give 'LINE:COLUMN', the summary counts
+the identifiers after the lines, and M counts bad identifiers. A line that
+is one identifier written with spaces is read whole.
+
 With --duplicates it also reports, after the lines, every identifier that
 stands more than once across all the files, as 'FILE:LINE: duplicate of
 FILE:LINE' (the place where it stood first), and counts them in the summary.
-The identity is the body, the cleaned line without its check character, so
-spaces and the check character do not matter, and with --meid neither does
-the case of the letters. Lines too short to be identifiers are not compared. A line of more than 256 bytes is bad as
-'LINE: too long (LENGTH bytes): START...'. From a terminal or a pipe each bad
-line is reported as soon as it has been read.
+The columns count too, so copies that 'generate --copies' wrote on purpose
+are reported as duplicates. The identity is the body, the cleaned line
+without its check character, so spaces and the check character do not
+matter, and with --meid neither does the case of the letters. Lines too
+short to be identifiers are not compared. A file given twice, under any
+name, is read once, with a warning.
+
+A line of more than 256 bytes is bad as 'LINE: too long (LENGTH bytes):
+START...'. From a terminal or a pipe each bad line is reported as soon as it
+has been read. A FILE that cannot be read is named on standard error; the
+other files are still checked and reported, and the exit status is 2.
 
 Options:
   --meid         MEID (hexadecimal) instead of IMEI (decimal)
@@ -153,14 +172,14 @@ Options:
   -h, --help     show this help
 
 Exit status: 0 when every line is fine, 1 when a line is bad or an
-identifier stands twice, 2 on trouble (a bad argument, an input or output
-error).
+identifier stands twice, 2 on trouble (a bad argument, an input that cannot
+be read, an output error).
 
 Example:
   $ corvane check --duplicates station1.txt station2.txt
   station1.txt:4: expected 2, found 3
   station2.txt:2: duplicate of station1.txt:7
-  2000 lines, 1 bad, 0 too short, 1 duplicates
+  2000 lines, 1 bad, 0 too short, 1 duplicate
 )";
     case Command::Info:
       return R"(Usage: corvane info [--json] [--meid] [ID ...]

@@ -1,5 +1,7 @@
 #include "line_check.h"
 
+#include <algorithm>
+
 #include "characters.h"
 #include "check_char.h"
 #include "completion.h"
@@ -8,10 +10,11 @@ namespace corvane::cli {
 namespace {
 
 // A printable ASCII byte as it is, any other byte as \xHH, so that a CR, a
-// tab or half of a double-byte character cannot garble the report.
-void AppendShown(char c, std::string& out) {
+// tab or half of a double-byte character cannot garble the report. A space
+// is shown as it is inside a text, as \x20 where it stands alone.
+void AppendShown(char c, std::string& out, bool space_shown = false) {
   const auto byte = static_cast<unsigned char>(c);
-  if (byte > 0x20 && byte < 0x7F) {
+  if ((byte > 0x20 || (space_shown && byte == 0x20)) && byte < 0x7F) {
     out.push_back(c);
     return;
   }
@@ -29,11 +32,50 @@ bool IsClean(std::string_view line) {
   return true;
 }
 
+void AppendPlace(std::string_view place, std::int64_t number, std::uint32_t column, std::string& report) {
+  report += place;
+  report += std::to_string(number);
+  if (column != 0) {
+    report += ':';
+    report += std::to_string(column);
+  }
+}
+
+// "1 line", "2 lines".
+std::string Counted(std::int64_t count, std::string_view noun) {
+  std::string text = std::to_string(count) + " " + std::string(noun);
+  if (count != 1) text += 's';
+  return text;
+}
+
 }  // namespace
 
+void SplitColumns(std::string_view line, std::vector<std::string_view>& columns) {
+  columns.clear();
+  if (line.find(' ') == std::string_view::npos) return;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    const std::string_view field = line.substr(at, end - at);
+    if (field.size() < kCheckedLineLength) {
+      // A field too short for an identifier: the line is one identifier
+      // written with spaces, or a short last line's closing space.
+      if (!field.empty() || end + 1 < line.size()) {
+        columns.clear();
+        return;
+      }
+    } else {
+      columns.push_back(field);
+    }
+    at = end + 1;
+  }
+  if (columns.size() < 2) columns.clear();
+}
+
 std::string CheckLine(std::string_view line, SerialMode mode, std::string_view place, std::int64_t number,
-                      CheckTotals& totals, std::string& report) {
-  ++totals.lines;
+                      CheckTotals& totals, std::string& report, std::uint32_t column) {
+  if (column <= 1) ++totals.lines;
+  ++totals.identifiers;
   std::string cleaned = IsClean(line) ? std::string(line) : CleanLine(line);
   if (cleaned.size() < kCheckedLineLength) {
     ++totals.too_short;
@@ -49,8 +91,7 @@ std::string CheckLine(std::string_view line, SerialMode mode, std::string_view p
     return cleaned;
   }
   ++totals.bad;
-  report += place;
-  report += std::to_string(number);
+  AppendPlace(place, number, column, report);
   report += ": expected ";
   AppendShown(expected, report);
   report += ", found ";
@@ -62,24 +103,21 @@ std::string CheckLine(std::string_view line, SerialMode mode, std::string_view p
 void CheckTooLong(std::string_view start, std::uint64_t length, std::string_view place, std::int64_t number,
                   CheckTotals& totals, std::string& report) {
   ++totals.lines;
+  ++totals.identifiers;
   ++totals.bad;
-  report += place;
-  report += std::to_string(number);
+  AppendPlace(place, number, 0, report);
   report += ": too long (";
   report += std::to_string(length);
   report += " bytes): ";
-  for (const char c : start) AppendShown(c, report);
+  for (const char c : start) AppendShown(c, report, true);
   report += "...\n";
 }
 
 std::string Summary(const CheckTotals& totals) {
-  std::string summary = std::to_string(totals.lines) + " lines, " + std::to_string(totals.bad) + " bad, " +
-                        std::to_string(totals.too_short) + " too short";
-  if (totals.duplicates >= 0) {
-    summary += ", ";
-    summary += std::to_string(totals.duplicates);
-    summary += " duplicates";
-  }
+  std::string summary = Counted(totals.lines, "line") + ", ";
+  if (totals.identifiers != totals.lines) summary += Counted(totals.identifiers, "identifier") + ", ";
+  summary += std::to_string(totals.bad) + " bad, " + std::to_string(totals.too_short) + " too short";
+  if (totals.duplicates >= 0) summary += ", " + Counted(totals.duplicates, "duplicate");
   summary += '\n';
   return summary;
 }

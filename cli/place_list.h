@@ -1,7 +1,7 @@
 // A list of line places in increasing order, about 1.5 bytes a place: the
-// step from the line before as a variable-length number, a file change as a
-// list of its own, and the full place of every 32nd entry to start reading
-// from.
+// step from the line before as a variable-length number (with the column,
+// for a place that has one), a file change as a list of its own, and the
+// full place of every 32nd entry to start reading from.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,9 @@ class PlaceList {
   // Room for `expected` places, if the memory can be had.
   void Reserve(std::uint64_t expected);
 
-  // Appends `place`, which must come after the last one (a later file, or a
-  // later line of the same file) and have a line of 1 or more;
-  // std::invalid_argument otherwise.
+  // Appends `place`, which must come after the last one (a later file, a
+  // later line of the same file, or a later column of the same line) and
+  // have a line of 1 or more; std::invalid_argument otherwise.
   void Push(LinePlace place);
 
   std::uint64_t size() const { return size_; }
@@ -52,6 +52,7 @@ class PlaceList {
   struct Checkpoint {
     std::uint64_t offset;  // where the step of the entry after it starts
     std::uint64_t line;
+    std::uint32_t column;
   };
 
   std::vector<FileStart> files_;

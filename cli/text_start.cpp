@@ -7,6 +7,16 @@
 namespace corvane::cli {
 namespace {
 
+// What to do with a text in UTF-16 or UTF-32, in the words of the platform.
+#ifdef _WIN32
+constexpr std::string_view kSaveAsAdvice =
+    "save it as ANSI or UTF-8 text (in Notepad: File, Save As, Encoding ANSI or UTF-8) and run corvane again";
+#else
+constexpr std::string_view kSaveAsAdvice =
+    "convert it to UTF-8 or GBK, as with 'iconv -f UTF-16 -t UTF-8 FILE', or save it as ANSI or UTF-8 text in "
+    "its editor, and run corvane again";
+#endif
+
 // Whether `line` is two or more UTF-16 code units whose zero bytes stand
 // exactly at the positions of parity `zero_parity`.
 bool LooksLikeUtf16(std::string_view line, std::size_t zero_parity) {
@@ -41,9 +51,8 @@ TextInput::TextInput(std::string_view name, Source read) : read_(std::move(read)
   }
   start_.resize(size);
   if (const std::string_view encoding = RefusedEncoding(start_); !encoding.empty()) {
-    throw IoError(name, std::string("the text is ") + std::string(encoding) +
-                            " (Unicode), which corvane does not read; save it as ANSI or UTF-8 text (in Notepad: "
-                            "File, Save As, Encoding ANSI or UTF-8) and run corvane again");
+    throw IoError(name, std::string("the text is ") + std::string(encoding) + " (Unicode), which corvane does not read; " +
+                            std::string(kSaveAsAdvice));
   }
   bom_ = start_.starts_with(kUtf8Bom);
   if (bom_) position_ = kUtf8Bom.size();

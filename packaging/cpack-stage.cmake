@@ -8,8 +8,23 @@
 #   archives and the installer store;
 # - the installer's script gets its lists of files to install and to remove
 #   in sorted order (install-files.nsh, uninstall-files.nsh beside the staging
-#   folder), which a folder taken whole (File /r) would not keep.
+#   folder), which a folder taken whole (File /r) would not keep;
+# - the Debian packages' ELF files lose the sections .comment and .note,
+#   which say nothing at run time, as dh_strip removes them.
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_CORVANE_OBJCOPY)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false "${stage}/*")
+  foreach(file IN LISTS files)
+    if(IS_SYMLINK "${file}")
+      continue()
+    endif()
+    file(READ "${file}" magic LIMIT 4 HEX)
+    if(magic STREQUAL "7f454c46")
+      execute_process(COMMAND "${CPACK_CORVANE_OBJCOPY}" --remove-section=.comment --remove-section=.note "${file}"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  endforeach()
+endif()
 execute_process(COMMAND chmod -R u+rwX,go=u-w "${stage}" COMMAND_ERROR_IS_FATAL ANY)
 if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   execute_process(COMMAND find "${stage}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +

@@ -164,6 +164,28 @@ def group_generate(r):
     r.put("a.txt", b"")
     r.expect_run("no wildcard expansion", ["generate", "--start", "*.txt"], b"*.txt\r\n")
 
+    # At the edge of the identifier space, and for a start body outside its
+    # alphabet, the output stays as the window writes it, and standard error
+    # warns once, naming the first entry concerned. (arguments, output,
+    # warning or None)
+    for args, output, warning in [
+        (["--start", "99999999999998", "--count", "3"], b"999999999999986\r\n999999999999994\r\n1000000000000009\r\n",
+         "corvane: warning: entry 3 and those after it have bodies of more than 14 digits (100000000000000 first)"),
+        (["--start", "99999999999998", "--count", "2"], b"999999999999986\r\n999999999999994\r\n", None),
+        (["--meid", "--start", "FFFFFFFFFFFFFE", "--count", "3"], b"FFFFFFFFFFFFFE0\r\nFFFFFFFFFFFFFFE\r\n000000000000000\r\n",
+         "corvane: warning: entry 3 and those after it run past FFFFFFFFFFFFFF"),
+        (["--meid", "--start", "FFFFFFFFFFFFFE", "--count", "2"], b"FFFFFFFFFFFFFE0\r\nFFFFFFFFFFFFFFE\r\n", None),
+        (["--start", "00000000000001", "--down", "--count", "3"], b"000000000000018\r\n000000000000000\r\n-1\r\n",
+         "corvane: warning: entry 3 and those after it would be below 0"),
+        (["--start", "3514580500000X", "--count", "2"], b"3514580500000X4\r\n3514580500000X4\r\n",
+         "corvane: warning: --start: 'X' at position 14 is no IMEI digit (0-9)"),
+        (["--meid", "--start", "A0000000002329", "--count", "2"], b"A00000000023299\r\nA000000000232A7\r\n", None),
+    ]:
+        _, err = r.expect_run(f"edge {args}", ["generate"] + args, output)
+        lines = err.decode("gbk", "replace").splitlines()
+        r.expect(f"edge {args}: warning {lines}", (len(lines), lines[0].startswith(warning) if lines else None),
+                 (1, True) if warning else (0, None))
+
     # Steps: --down negates a negative step too; the smallest step is its own negation.
     up5 = "".join(f"{b}{check_char(b)}\r\n" for b in (f"{35145805000001 + 5 * i:014d}" for i in range(3)))
     r.expect_run("--step -5 --down counts up", ["generate"] + start + ["--step", "-5", "--down", "--count", "3"], up5.encode())
@@ -281,17 +303,17 @@ LINE_RULE = [
     ("CR LF", b"35145805000001\r\n35145805000002\r\n", b"351458050000012\r\n351458050000020\r\n",
      b"351458050000012\r\n351458050000020\r\n", b"2 lines, 0 bad, 0 too short\n", 0),
     ("bare CR", b"1234\r5678\r\n", b"1234\r5678\r\n",
-     b"1234\r5678\r\n", b"1 lines, 0 bad, 1 too short\n", 0),
+     b"1234\r5678\r\n", b"1 line, 0 bad, 1 too short\n", 0),
     ("CR before CR LF", b"35145805000001\r\r\n", b"35145805000001\r2\r\n",
-     b"35145805000001\r\r\n", b"1: expected 2, found \\x0D\n1 lines, 1 bad, 0 too short\n", 1),
+     b"35145805000001\r\r\n", b"1: expected 2, found \\x0D\n1 line, 1 bad, 0 too short\n", 1),
     ("a mix", b"35145805000001\r\n35145805000002\n\n1234\r\n3514580500000 3\n",
      b"351458050000012\r\n351458050000020\r\n\r\n1234\r\n351458050000038\r\n",
      b"351458050000012\r\n351458050000020\n\n1234\r\n3514580500000 33\n",
      b"5: expected 8, found 3\n5 lines, 1 bad, 2 too short\n", 1),
     ("no final line end", b"35145805000001\n35145805000002", b"351458050000012\r\n351458050000020\r\n",
      b"351458050000012\n351458050000020", b"2 lines, 0 bad, 0 too short\n", 0),
-    ("empty file", b"", b"\r\n", b"", b"1 lines, 0 bad, 1 too short\n", 0),
-    ("final LF alone", b"\n", b"\r\n", b"\n", b"1 lines, 0 bad, 1 too short\n", 0),
+    ("empty file", b"", b"\r\n", b"", b"0 lines, 0 bad, 0 too short\n", 0),
+    ("final LF alone", b"\n", b"\r\n", b"\n", b"1 line, 0 bad, 1 too short\n", 0),
     ("UTF-8 byte-order mark", b"\xef\xbb\xbf35145805000001\r\n35145805000002\r\n",
      b"\xef\xbb\xbf351458050000012\r\n351458050000020\r\n",
      b"\xef\xbb\xbf351458050000012\n351458050000020\n", b"2 lines, 0 bad, 0 too short\n", 0),
@@ -333,11 +355,16 @@ def group_line_rule(r):
                             (["complete", "-o", "kept.txt"], "in.txt"), (["check", "in.txt"], b""),
                             (["check", "good.txt", "in.txt"], b"")]:
             r.put("good.txt", b"351458050000012\r\n")
-            _, err = r.expect_run(f"{what}: {args}", args, b"", status=2, stdin=stdin)
+            # The files that can be read are still checked.
+            out = b"1 line, 0 bad, 0 too short\n" if "good.txt" in args else b""
+            _, err = r.expect_run(f"{what}: {args}", args, out, status=2, stdin=stdin)
             message = err.decode("gbk", "replace")
             source = "standard input" if stdin else "in.txt"
             r.expect(f"{what}: {args}: message {message!r}",
                      message.startswith(f"corvane: {source}: ") and name in message and "ANSI or UTF-8" in message, True)
+            # Notepad is named on Windows alone; elsewhere iconv is.
+            r.expect(f"{what}: {args}: advice for the platform {message!r}",
+                     ("Notepad" in message, "iconv" in message), (bool(r.emulator), not r.emulator))
         r.expect(f"{what}: no output file", os.path.exists(r.path("new.txt")), False)
         r.expect(f"{what}: existing output untouched", r.get("kept.txt"), b"kept\r\n")
     # A text that merely holds zero bytes is no UTF-16.
@@ -363,7 +390,76 @@ def group_check(r):
     r.expect_run("large file with one bad line", ["check", "big.txt"], report.encode(), status=1)
     r.expect_run("large file on standard input", ["check", "-"], report.encode(), status=1, stdin="big.txt")
 
-    r.expect_run("check the empty input", ["check"], b"1 lines, 0 bad, 1 too short\n")
+    r.expect_run("check the empty input", ["check"], b"0 lines, 0 bad, 0 too short\n")
+
+    # Lines count as wc -l counts them, plus a last line without its end.
+    for content in [b"", b"\n", b"\r\n", b"\n\n", b"351458050000012", b"351458050000012\n", b"1234\r\n5678",
+                    b"\n351458050000012\r\n\r\n"]:
+        lines = content.count(b"\n") + (1 if content and not content.endswith(b"\n") else 0)
+        out, _ = r.expect_run(f"line count of {content!r}", ["check"], None, stdin=content)
+        r.expect(f"line count of {content!r}: summary {out!r}", out.split(b",")[0],
+                 f"{lines} line{'' if lines == 1 else 's'}".encode())
+
+    # As grep does, a file that cannot be read (missing, a folder) is named on
+    # standard error, every other file is still checked and reported, and
+    # the exit status is 2. (arguments, report, status, names in messages)
+    r.put("bad.txt", b"351458050000013\r\n")
+    r.put("good2.txt", b"351458050000012\n")
+    os.makedirs(r.path("folder"), exist_ok=True)
+    bad = b"bad.txt:1: expected 2, found 3\n"
+    for args, report, status, named in [
+        (["bad.txt", "nope.txt", "bad.txt"], bad + b"1 line, 1 bad, 0 too short\n", 2, ["nope.txt", "bad.txt"]),
+        (["nope.txt", "good.txt"], b"1000 lines, 0 bad, 0 too short\n", 2, ["nope.txt"]),
+        (["good.txt", "folder", "bad.txt"], bad + b"1001 lines, 1 bad, 0 too short\n", 2, ["folder"]),
+        (["--duplicates", "good2.txt", "nope.txt", "bad.txt"],
+         bad + b"bad.txt:1: duplicate of good2.txt:1\n2 lines, 1 bad, 0 too short, 1 duplicate\n", 2, ["nope.txt"]),
+        (["nope.txt", "folder"], b"", 2, ["nope.txt", "folder"]),
+        (["good2.txt", "bad.txt"], bad + b"2 lines, 1 bad, 0 too short\n", 1, []),
+    ]:
+        code, out, err = r.run(["check"] + args)
+        r.expect(f"unreadable files {args}: status, report", (code, out), (status, report))
+        r.expect(f"unreadable files {args}: messages {err!r}",
+                 [line.split(":")[1].strip() for line in err.decode("gbk", "replace").splitlines()], named)
+
+    # Several identifiers to a line, as generate writes them, are checked
+    # one at a time and reported as LINE:COLUMN; --duplicates counts the
+    # columns, and copies made on purpose are duplicates. A line that is one
+    # identifier written with spaces is read whole. (case, files, arguments,
+    # report, status)
+    r.expect_run("generate columns", ["generate", "--start", "35145805000001", "--count", "5", "--copies", "2",
+                                      "--columns", "3", "-o", "list.txt"], b"")
+    r.expect_run("generate MEID columns", ["generate", "--meid", "--start", "A0000000002329", "--count", "3",
+                                           "--columns", "2", "-o", "meid.txt"], b"")
+    one, two, three = (f"{b}{check_char(b)}" for b in ("35145805000001", "35145805000002", "35145805000003"))
+    for case, files, args, report, status in [
+        ("a generated list", {}, ["list.txt"], b"2 lines, 5 identifiers, 0 bad, 0 too short\n", 0),
+        ("a generated MEID list", {}, ["--meid", "meid.txt"], b"2 lines, 3 identifiers, 0 bad, 0 too short\n", 0),
+        ("copies are duplicates", {}, ["--duplicates", "list.txt"],
+         b"list.txt:1:2: duplicate of list.txt:1:1\nlist.txt:2:1: duplicate of list.txt:1:3\n"
+         b"2 lines, 5 identifiers, 0 bad, 0 too short, 2 duplicates\n", 1),
+        ("a bad column", {"cols.txt": f"{one} {two[:-1]}7 {three}\r\n{one}\r\n"}, ["cols.txt"],
+         f"1:2: expected {two[-1]}, found 7\n2 lines, 4 identifiers, 1 bad, 0 too short\n".encode(), 1),
+        ("columns against whole lines", {"cols.txt": f"{one} {two}\n", "whole.txt": f"{three}\n{two}\n"},
+         ["--duplicates", "whole.txt", "cols.txt"],
+         b"cols.txt:1:2: duplicate of whole.txt:2\n3 lines, 4 identifiers, 0 bad, 0 too short, 1 duplicate\n", 1),
+        ("one identifier with spaces", {"cols.txt": "35145 805000001 2\n351458050 000012 \n"}, ["cols.txt"],
+         b"2 lines, 0 bad, 0 too short\n", 0),
+        ("a short field makes one identifier", {"cols.txt": f"{one} 12\n"}, ["cols.txt"],
+         b"1: expected 8, found 2\n1 line, 1 bad, 0 too short\n", 1),
+        ("two spaces make one identifier", {"cols.txt": f"{one}  {two}\n"}, ["cols.txt"],
+         b"1 line, 1 bad, 0 too short\n", 1),
+    ]:
+        for name, content in files.items():
+            r.put(name, content.encode())
+        out, _ = r.expect_run(f"columns: {case}", ["check"] + args, None, status=status)
+        # Read whole, a line of 30 digits is checked by the window's rule
+        # for a body of 29: only the place and the summary are compared.
+        r.expect(f"columns: {case}: report", out if "two spaces" not in case else out[out.index(b"\n") + 1:], report)
+
+    # A line of more than 256 bytes shows its start with its spaces; other
+    # bytes that are not printable ASCII stay escaped.
+    r.expect_run("too long with spaces", ["check"], b"1: too long (300 bytes): " + b"1 \\x09" * 21 + b"1...\n"
+                 b"1 line, 1 bad, 0 too short\n", status=1, stdin=b"1 \t" * 100 + b"\n")
 
     # A report larger than the buffer in which it is gathered (1 MiB), in full.
     bodies = [f"{35145805000001 + i:014d}" for i in range(60000)]
@@ -394,9 +490,28 @@ def group_duplicates(r):
                 b"9 lines, 1 bad, 2 too short, 4 duplicates\n")
     r.expect_run("duplicates across two files", ["check", "--duplicates", "a.txt", "b.txt"], expected, status=1)
     r.expect_run("no duplicates", ["check", "--duplicates", "c.txt"], b"2 lines, 0 bad, 0 too short, 0 duplicates\n")
-    r.expect_run("one duplicate", ["check", "--duplicates", "c.txt", "c.txt"],
-                 b"c.txt:1: duplicate of c.txt:1\nc.txt:2: duplicate of c.txt:2\n"
-                 b"4 lines, 0 bad, 0 too short, 2 duplicates\n", status=1)
+    # The same file under another name, or again, is read once, with one
+    # warning: it is no duplicate of itself. (arguments, report, status,
+    # names warned about)
+    if not os.path.exists(r.path("hard.txt")):
+        os.link(r.path("c.txt"), r.path("hard.txt"))
+    c_only = b"2 lines, 0 bad, 0 too short, 0 duplicates\n"
+    for args, report, status, warned in [
+        (["c.txt", "c.txt"], c_only, 0, ["c.txt"]),
+        (["c.txt", "./c.txt", "c.txt"], c_only, 0, ["./c.txt"]),
+        (["c.txt", "hard.txt"], c_only, 0, ["hard.txt"]),
+        (["a.txt", "c.txt", "b.txt", "c.txt"], None, 1, ["c.txt"]),
+    ]:
+        code, out, err = r.run(["check", "--duplicates"] + args)
+        r.expect(f"same file {args}: status", code, status)
+        if report is not None:
+            r.expect(f"same file {args}: report", out, report)
+        else:
+            r.expect(f"same file {args}: c.txt read once", b"duplicate of c.txt" in out, False)
+        lines = err.decode("gbk", "replace").splitlines()
+        r.expect(f"same file {args}: one warning {lines}",
+                 [line.split(":")[1].strip() for line in lines if "warning: the same file as" in line], warned)
+        r.expect(f"same file {args}: nothing else on standard error", len(lines), len(warned))
     # MEID: letters in either case are the same identifier.
     r.put("m1.txt", b"A00000000023299\r\naf0123450abcdec\r\n")
     r.put("m2.txt", b"AF0123450ABCDEC\r\na0000000002329 9\r\nA000000000232A7\r\n")
@@ -461,6 +576,8 @@ def group_errors(r):
                         (["info", "--help"], b"Usage: corvane info")]:
         out, _ = r.expect_run(f"help {args}", args, None)
         r.expect(f"help {args}: text", out.startswith(usage), True)
+        # A terminal of 80 columns shows every line whole.
+        r.expect(f"help {args}: lines wider than 80 columns", [l for l in out.splitlines() if len(l) > 80], [])
 
     # Input and output errors name the file and give a reason; nothing is created.
     for args, name in [(["complete", "missing.txt", "-o", "never.txt"], "missing.txt"),
@@ -618,7 +735,7 @@ def group_streams(r):
         (["info", "--json"], zeros, 1,
          [{"input": "\0" * 64, "valid": False, "error": f"too long: {size} bytes"},
           {"input": "351458050000012", "valid": True, "error": None}]),
-        (["check"], digits, 1, f"1: too long ({size} bytes): {'1' * 64}...\n1 lines, 1 bad, 0 too short\n".encode()),
+        (["check"], digits, 1, f"1: too long ({size} bytes): {'1' * 64}...\n1 line, 1 bad, 0 too short\n".encode()),
         # The zero byte cuts the line, as completion does: what is left is too short.
         (["check"], zeros, 0, b"2 lines, 0 bad, 1 too short\n"),
     ]:

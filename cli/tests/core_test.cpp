@@ -135,8 +135,8 @@ TEST(LineCheck, ReportsBadLinesAndCountsShortOnes) {
     std::int64_t bad;
   };
   const Case cases[] = {
-      {"", SerialMode::Imei, "1 lines, 0 bad, 1 too short\n", 0},
-      {"351458050000012\r\n", SerialMode::Imei, "1 lines, 0 bad, 0 too short\n", 0},
+      {"", SerialMode::Imei, "1 line, 0 bad, 1 too short\n", 0},
+      {"351458050000012\r\n", SerialMode::Imei, "1 line, 0 bad, 0 too short\n", 0},
       {"351458050000012\r\n351458050000013\r\n\r\n1234\r\n", SerialMode::Imei,
        "2: expected 2, found 3\n4 lines, 1 bad, 2 too short\n", 1},
       // Lines are cleaned as completion cleans them before they are checked.
@@ -145,7 +145,7 @@ TEST(LineCheck, ReportsBadLinesAndCountsShortOnes) {
       {std::string_view("351458050000012\r\n3514\0""58050000012", 31), SerialMode::Imei,
        "2 lines, 0 bad, 1 too short\n", 0},
       // A CR before the separator stays in the line and is its last byte.
-      {"35145805000001\r\r\n", SerialMode::Imei, "1: expected 2, found \\x0D\n1 lines, 1 bad, 0 too short\n", 1},
+      {"35145805000001\r\r\n", SerialMode::Imei, "1: expected 2, found \\x0D\n1 line, 1 bad, 0 too short\n", 1},
       {"A00000000023299\r\na00000000023299\r\nAF0123450ABCDEc\r\nAF0123450ABCDE1\r\n", SerialMode::Meid,
        "4: expected C, found 1\n4 lines, 1 bad, 0 too short\n", 1},
       // The last character counts in either case only when it is a single
@@ -161,6 +161,44 @@ TEST(LineCheck, ReportsBadLinesAndCountsShortOnes) {
     EXPECT_EQ(Checked(c.content, c.mode, totals), c.report) << c.content;
     EXPECT_EQ(totals.bad, c.bad);
   }
+}
+
+TEST(LineCheck, SplitsTheColumnsThatGenerateWrites) {
+  struct Case {
+    std::string_view line;
+    std::vector<std::string_view> columns;
+  };
+  const Case cases[] = {
+      {"351458050000012", {}},
+      {"351458050000012 351458050000020", {"351458050000012", "351458050000020"}},
+      // A short last line ends with a space.
+      {"351458050000012 351458050000020 ", {"351458050000012", "351458050000020"}},
+      {"351458050000012 ", {}},
+      // One identifier written with spaces, or a field too short.
+      {"35145 805000001 2", {}},
+      {"351458050000012 35145805000002", {}},
+      {"35145805000001 351458050000020", {}},
+      {"351458050000012  351458050000020", {}},
+      {" 351458050000012 351458050000020", {}},
+      {"A0000000002329F a0000000002329f 3514580500000120", {"A0000000002329F", "a0000000002329f", "3514580500000120"}},
+  };
+  std::vector<std::string_view> columns{"left over"};
+  for (const Case& c : cases) {
+    SplitColumns(c.line, columns);
+    EXPECT_EQ(columns, c.columns) << c.line;
+  }
+}
+
+TEST(LineCheck, ReportsAColumnAsLineColonColumn) {
+  CheckTotals totals;
+  std::string report;
+  CheckLine("351458050000012", SerialMode::Imei, "a.txt:", 4, totals, report, 1);
+  CheckLine("351458050000023", SerialMode::Imei, "a.txt:", 4, totals, report, 2);
+  CheckLine("351458050000038", SerialMode::Imei, "a.txt:", 5, totals, report, 0);
+  EXPECT_EQ(report + Summary(totals), "a.txt:4:2: expected 0, found 3\n2 lines, 3 identifiers, 1 bad, 0 too short\n");
+  totals.duplicates = 1;
+  totals.identifiers = totals.lines = 1;
+  EXPECT_EQ(Summary(totals), "1 line, 1 bad, 0 too short, 1 duplicate\n");
 }
 
 struct FakeClock {

@@ -158,12 +158,48 @@ TEST(DuplicateFinder, ReportsEachLaterCopyWithTheFirstPlace) {
   }
 }
 
+// Several identifiers to a line: their places carry columns, and a line
+// read whole (column 0) may stand beside lines read as columns, at any
+// distance, across the steps that take more than one byte.
+TEST(DuplicateFinder, PlacesWithColumns) {
+  const std::vector<Line> lines = {
+      {"35145805000001", {0, 1, 1}},     {"35145805000001", {0, 1, 2}},       {"35145805000002", {0, 1, 3}},
+      {"35145805000002", {0, 2, 0}},     {"35145805000003", {0, 70, 1}},      {"35145805000001", {0, 70, 200}},
+      {"35145805000003", {0, 71, 0}},    {"35145805000004", {1, 1, 0}},       {"35145805000004", {1, 1'000'000, 7}},
+      {"35145805000003", {2, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFF}},
+  };
+  const std::vector<Duplicate> expected = {
+      {{0, 1, 2}, {0, 1, 1}},   {{0, 2, 0}, {0, 1, 3}},   {{0, 70, 200}, {0, 1, 1}},
+      {{0, 71, 0}, {0, 70, 1}}, {{1, 1'000'000, 7}, {1, 1, 0}}, {{2, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFF}, {0, 70, 1}},
+  };
+  EXPECT_EQ(Found(SerialMode::Imei, lines), expected);
+  // Many places, so that reading starts from checkpoints too, against a
+  // map of the first places.
+  std::vector<Line> many;
+  std::vector<Duplicate> many_expected;
+  std::unordered_map<std::string, LinePlace> first;
+  for (std::uint64_t line = 1; line < 3000; ++line) {
+    for (std::uint32_t column = 0; column <= (line % 7 == 0 ? 0u : 3u); ++column) {
+      if (column == 0 && line % 7 != 0) continue;
+      const LinePlace place{static_cast<std::uint32_t>(line / 1000), line * 100 + line % 5 * 17, column};
+      const std::string body = "4514580500" + std::to_string(1000 + (line * 3 + column) % 1700);
+      many.push_back({body, place});
+      const auto [where, added] = first.try_emplace(body, place);
+      if (!added) many_expected.push_back({place, where->second});
+    }
+  }
+  EXPECT_EQ(Found(SerialMode::Imei, many), many_expected);
+}
+
 TEST(DuplicateFinder, RefusesPlacesOutOfOrder) {
   const std::vector<std::vector<LinePlace>> wrong = {
       {{0, 0}},          // lines count from 1
       {{0, 5}, {0, 5}},  // the same line twice
       {{0, 5}, {0, 4}},
       {{1, 1}, {0, 9}},
+      {{0, 5, 2}, {0, 5, 2}},  // the same column twice
+      {{0, 5, 2}, {0, 5, 1}},
+      {{0, 5, 2}, {0, 4, 3}},
   };
   for (const auto& places : wrong) {
     DuplicateFinder finder(SerialMode::Imei);

@@ -1,8 +1,8 @@
 # The Debian packages, split as Debian's policy asks for a library:
 #   corvane                 the tool, its manual page and bash completion;
 #   libcorvane-md5-1        the shared library libcorvane-md5.so.1 (named
-#                           after its soname), with its shlibs file and the
-#                           ldconfig trigger;
+#                           after its soname), with its shlibs and symbols
+#                           files and the ldconfig trigger;
 #   libcorvane-md5-dev      the header <corvane/md5.h> and the link
 #                           libcorvane-md5.so (-lcorvane-md5).
 # Each carries its copyright file and changelog under /usr/share/doc (the
@@ -37,10 +37,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/md5/md5.h DESTINATION ${CMAKE_INSTALL_INCLUD
 string(TIMESTAMP CORVANE_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${debian_source}/changelog.in ${debian_binary}/changelog @ONLY)
 configure_file(${debian_source}/shlibs.in ${debian_binary}/shlibs @ONLY)
+# The symbols file names each exported function with the first version that
+# had it; a new function gets the version that adds it.
+configure_file(${debian_source}/symbols.in ${debian_binary}/symbols @ONLY)
 
 # The manual page and the bash completion are made from the built program's
 # help texts. help2man dates the page by SOURCE_DATE_EPOCH; its value at
 # configure time is on the command line, so that a new value remakes the page.
+# help2man runs the program through the shell, which would split a path with
+# a space in it: it runs it as ./corvane in the program's own folder.
 if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(source_date_epoch SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH})
 else()
@@ -51,16 +56,17 @@ set(man_page ${debian_binary}/corvane.1)
 add_custom_command(
   OUTPUT ${man_page}.gz ${debian_binary}/corvane.bash-completion
   COMMAND ${Python3_EXECUTABLE} ${help_scripts}/make_man_include.py $<TARGET_FILE:corvane>
-          ${debian_binary}/commands.h2m
+          ${debian_binary}/commands.h2m ${PROJECT_SOURCE_DIR}/README.md
   COMMAND ${CMAKE_COMMAND} -E env ${source_date_epoch} LC_ALL=C.UTF-8
           ${HELP2MAN} --no-info --no-discard-stderr --section 1
           --name "write and check lists of IMEI and MEID identifiers"
-          --include ${debian_binary}/commands.h2m --output ${man_page} $<TARGET_FILE:corvane>
+          --include ${debian_binary}/commands.h2m --output ${man_page} ./$<TARGET_FILE_NAME:corvane>
   COMMAND ${GZIP} -9nf ${man_page}
   COMMAND ${Python3_EXECUTABLE} ${help_scripts}/make_completion.py $<TARGET_FILE:corvane>
           ${debian_binary}/corvane.bash-completion
-  DEPENDS corvane ${help_scripts}/corvane_help.py ${help_scripts}/make_man_include.py
+  DEPENDS corvane ${help_scripts}/corvane_help.py ${help_scripts}/make_man_include.py ${PROJECT_SOURCE_DIR}/README.md
           ${help_scripts}/make_completion.py
+  WORKING_DIRECTORY $<TARGET_FILE_DIR:corvane>
   COMMENT "Making the manual page corvane(1) and the bash completion from corvane's help"
   VERBATIM)
 add_custom_command(
@@ -109,7 +115,10 @@ offers them on Windows.")
 # No ldconfig call in maintainer scripts (cpack/Internal/CPack/CPackDeb.cmake
 # keeps CPack from writing them): the trigger runs it once.
 set(CPACK_MODULE_PATH ${debian_source}/cpack)
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA "${debian_binary}/shlibs;${debian_source}/triggers")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA "${debian_binary}/shlibs;${debian_binary}/symbols;${debian_source}/triggers")
+# The staged programs lose the sections that dh_strip removes as well
+# (.comment, .note): cpack-stage.cmake does it with this objcopy.
+set(CPACK_CORVANE_OBJCOPY ${CMAKE_OBJCOPY})
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${dev_package})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

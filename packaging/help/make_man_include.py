@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Writes the commands' part of the manual page corvane(1) for help2man.
 
-    make_man_include.py CORVANE OUTPUT
+    make_man_include.py CORVANE OUTPUT README
 
 help2man makes the page from `corvane --help` and `corvane --version`; this
 adds a section COMMANDS with the help text of every command that
 `corvane --help` lists (`corvane COMMAND --help`) and of each of its
 actions (`corvane COMMAND ACTION --help`), set in roff: paragraphs
 filled, the usage lines, tables and examples as printed, and each option as a
-tagged paragraph.
+tagged paragraph. EXAMPLES are the README's examples of the tool (the first
+sh block of its part on `corvane`, each command with its comment), and SEE
+ALSO names the tools that the README compares it with.
 """
 import os
 import re
@@ -61,13 +63,49 @@ def command_section(command, parent=None):
     return "\n".join(out)
 
 
-def main(program, output):
+# The tools that corvane stands beside: its exit statuses are grep's and
+# diff's, check --duplicates does what sort | uniq -d does with places, and
+# iconv converts the texts in UTF-16 that it refuses.
+SEE_ALSO = ["diff(1)", "grep(1)", "iconv(1)", "sort(1)", "uniq(1)"]
+
+
+def readme_examples(readme):
+    """(command, comment) of the README's first sh block in its part on the tool."""
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    part = text.split("\n## The command-line tool `corvane`", 1)[1]
+    block = part.split("```sh\n", 1)[1].split("```", 1)[0]
+    examples = []
+    for line in block.splitlines():
+        command, _, comment = line.partition("#")
+        if command.strip():
+            examples.append((command.strip(), comment.strip()))
+    return examples
+
+
+def examples_section(examples):
+    out = ["[EXAMPLES]"]
+    for command, comment in examples:
+        out += [".TP", f"\\fB{literal(command)}\\fR"]
+        if comment:
+            out.append(escape(comment[0].upper() + comment[1:] + ("" if comment.endswith(".") else ".")))
+    return "\n".join(out)
+
+
+def see_also_section():
+    pages = [re.fullmatch(r"(.+)\((\d)\)", page).groups() for page in SEE_ALSO]
+    lines = [f".BR {name} ({section}){',' if i + 1 < len(pages) else ''}" for i, (name, section) in enumerate(pages)]
+    return "[SEE ALSO]\n" + "\n".join(lines)
+
+
+def main(program, output, readme):
     _, _, commands = corvane_help.read(program)
     sections = []
     for command in commands:
         sections.append(command_section(command))
         sections += [command_section(action, command) for action in command.actions]
     text = "[COMMANDS]\n" + "\n".join(sections) + "\n"
+    text += examples_section(readme_examples(readme)) + "\n" + see_also_section() + "\n"
     with open(output, "w", encoding="utf-8") as f:
         f.write(text)
 

@@ -9,7 +9,7 @@
   libcorvane-md5-1 (the library and its soname link) and
   libcorvane-md5-dev (the header and the link libcorvane-md5.so);
 - each with its copyright file and changelog;
-- the library's soname libcorvane-md5.so.1, its shlibs file and ldconfig
+- the library's soname libcorvane-md5.so.1, its shlibs and symbols files and ldconfig
   trigger, and no maintainer script;
 - the dependencies: every shared library that a binary of the packages needs
   (objdump's NEEDED entries) is provided by a package that Depends names, as
@@ -109,6 +109,15 @@ def main(version, folder):
                 shlibs = open(f"{root}/DEBIAN/shlibs").read().split()
                 expect("shlibs: libcorvane-md5 1 from libcorvane-md5-1",
                        shlibs[:3] == ["libcorvane-md5", "1", LIB_PACKAGE], shlibs)
+                # The symbols file lists exactly the functions that the
+                # library exports, each with the version that brought it.
+                lines = open(f"{root}/DEBIAN/symbols").read().splitlines()
+                expect("symbols: for libcorvane-md5.so.1 from the package",
+                       lines[0] == f"libcorvane-md5.so.1 {LIB_PACKAGE} #MINVER#", lines[0])
+                listed = sorted(line.split()[0].removesuffix("@Base") for line in lines[1:] if line.startswith(" "))
+                exported = sorted(re.findall(r"^\S+ [TW] (\S+)$", run(
+                    "nm", "-D", "--defined-only", f"{root}/{LIBDIR}/libcorvane-md5.so.{version}"), re.M))
+                expect("symbols: the library's exported functions", listed == exported and exported, (listed, exported))
                 triggers = open(f"{root}/DEBIAN/triggers").read().split()
                 expect("the ldconfig trigger", triggers == ["activate-noawait", "ldconfig"], triggers)
             if package == "libcorvane-md5-dev":

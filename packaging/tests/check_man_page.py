@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Checks corvane(1) in the corvane package against the program's help.
 
-    check_man_page.py CORVANE DEB
+    check_man_page.py CORVANE DEB README
 
 `man -l` shows the page from the package without a warning of groff's; the
 page names every command that `corvane --help` lists and every option that
 `corvane --help` names, and in each command's part every option that
-`corvane COMMAND --help` names, with the command's usage line.
+`corvane COMMAND --help` names, with the command's usage line. Its EXAMPLES
+are the README's examples of the tool, each with its comment, and its SEE
+ALSO names other manual pages.
 """
 import os
 import re
@@ -23,7 +25,21 @@ def run(*args, **kwargs):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kwargs)
 
 
-def main(program, deb):
+def readme_examples(readme):
+    """(command, comment) of the first sh block of the README's part on the tool."""
+    with open(readme, encoding="utf-8") as f:
+        part = f.read().split("\n## The command-line tool `corvane`", 1)[1]
+    block = part.split("```sh\n", 1)[1].split("```", 1)[0]
+    return [(c.strip(), m.strip()) for c, _, m in (line.partition("#") for line in block.splitlines()) if c.strip()]
+
+
+def section(text, heading):
+    """The text of the page's section HEADING, up to the next heading."""
+    match = re.search(rf"^{heading}\n(.*?)(?=^\S|\Z)", text, re.M | re.S)
+    return match.group(1) if match else None
+
+
+def main(program, deb, readme):
     failures = []
 
     def expect(what, ok, detail=""):
@@ -67,8 +83,20 @@ def main(program, deb):
         expect(f"{command}: the usage line", usage in " ".join(part.split()), usage)
         for option in sorted(set(OPTION.findall(help_text))):
             expect(f"{command}: names {option}", re.search(rf"(?<![\w-]){option}\b", part) is not None)
+
+    examples = section(text, "EXAMPLES")
+    expect("the page has EXAMPLES", examples is not None)
+    flat = " ".join((examples or "").split())
+    cases = readme_examples(readme)
+    expect("the README has examples of the tool", len(cases) >= 5, cases)
+    for command, comment in cases:
+        expect(f"EXAMPLES: {command}", command in flat)
+        expect(f"EXAMPLES: the comment of {command}", comment != "" and comment[1:] in flat, comment)
+    see_also = section(text, "SEE ALSO")
+    expect("the page has SEE ALSO naming pages", see_also is not None and
+           re.fullmatch(r"\s*(\w+\(\d\), )*\w+\(\d\)\s*", see_also) is not None, see_also)
     return 1 if failures else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(*sys.argv[1:]))

@@ -1,15 +1,20 @@
 #!/bin/sh
-# Debian's own package check: lintian on every .deb of PACKAGE_DIR must
-# report no error and no warning (overrides, each with its reason, are
-# shipped in the packages themselves).
+# Debian's own package check: lintian on every .deb of PACKAGE_DIR, with
+# its pedantic and informational tags, must report no tag at all; the
+# packages ship no overrides.
 #   lintian_test.sh PACKAGE_DIR
 set -eu
 status=0
 for deb in "$1"/*.deb; do
   echo "=== lintian $(basename "$deb")"
-  report=$(lintian --display-level '>=warning' --tag-display-limit 0 "$deb" 2>&1) || true
+  report=$(lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$deb" 2>&1) || true
   [ -z "$report" ] || echo "$report"
-  if echo "$report" | grep -q '^[EW]: '; then status=1; fi
+  # A tag line is "X: package: tag ..." (E, W, I, P, X, O or C).
+  if echo "$report" | grep -q '^[A-Z]: '; then status=1; fi
+  if dpkg-deb --contents "$deb" | grep -q 'lintian/overrides'; then
+    echo "FAIL: $(basename "$deb") ships lintian overrides"
+    status=1
+  fi
 done
-[ "$status" = 0 ] && echo "lintian: no error, no warning" || echo "FAIL: lintian reported errors or warnings"
+[ "$status" = 0 ] && echo "lintian: no tag of any level" || echo "FAIL: lintian reported tags"
 exit $status
