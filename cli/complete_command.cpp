@@ -83,8 +83,7 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
       completer.Finish(chunk);
     } catch (const ZeroByteError& error) {
       throw IoError(name + ":" + std::to_string(error.line()),
-                    "bad character \\x00: a zero byte, which no list of bodies holds; the file is damaged or "
-                    "not ANSI or UTF-8 text");
+                    "bad character \\x00 (a zero byte): the file is damaged or is not ANSI or UTF-8 text");
     }
     writer.Submit(chunk);
     writer.Finish();
