@@ -71,7 +71,7 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
   GrowForWriting(block, kBlockBytes);
   std::string chunk(text.bom());
   {
-    ChunkWriter writer(output);
+    ChunkWriter writer([&output](std::string_view bytes) { output.Write(bytes); });
     try {
       std::int64_t done = 0;
       while (const std::size_t n = read(block.data(), block.size())) {

@@ -21,7 +21,7 @@ int RunGenerate(const Invocation& invocation, Progress& progress) {
 
   OutputFile output = OutputFile::Create(invocation.output);
   {
-    ChunkWriter writer(output);
+    ChunkWriter writer([&output](std::string_view bytes) { output.Write(bytes); });
     LfLineEnds lf;
     const bool to_lf = invocation.line_end == LineEnd::Lf;
     std::string chunk;

@@ -644,7 +644,7 @@ def group_streams(r):
 
     # 100 MiB without a line end, and a line of zero bytes only, under an
     # address-space limit of 64 MiB: the long line is reported from its
-    # start and its length, never held whole. (Natively only: Wine itself
+    # start and its length, or completed as it comes, never held whole. (Natively only: Wine itself
     # needs more room, and AddressSanitizer reserves far more.)
     with open(r.exe, "rb") as f:
         sanitized = b"__asan_init" in f.read()
@@ -663,8 +663,11 @@ def group_streams(r):
          [{"input": "\0" * 64, "valid": False, "error": f"too long: {size} bytes"},
           {"input": "351458050000012", "valid": True, "error": None}]),
         (["check"], digits, 1, f"1: too long ({size} bytes): {'1' * 64}...\n1 lines, 1 bad, 0 too short\n".encode()),
-        # The zero byte cuts the line, as completion does: what is left is too short.
-        (["check"], zeros, 0, b"2 lines, 0 bad, 1 too short\n"),
+        # A zero byte makes its line bad, however long.
+        (["check"], zeros, 1, b"1: bad character \\x00\n2 lines, 1 bad, 0 too short\n"),
+        # complete gives out the bytes of a line as they come; each pair of
+        # ones adds 1 + 2 to its Luhn sum.
+        (["complete"], digits, 0, digits + b"%d\r\n" % ((10 - size // 2 * 3 % 10) % 10)),
     ]:
         what = f"{args} on {len(content)} bytes starting {content[:1]!r}"
         done = subprocess.run(r.command(args), input=content, capture_output=True, cwd=r.work, timeout=300,
