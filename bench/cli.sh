@@ -26,7 +26,8 @@
 #
 # Usage: bench/cli.sh [CORVANE]    (default: builds build/bench-cli natively)
 # Environment: RUNS (default 7), CPU (the processor to run on, default the
-# last one), BENCH_DIR (default build/bench-cli-work).
+# last one), BENCH_DIR (default build/bench-cli-work), RATIOS_ONLY=1 (stop
+# after the table of section 1).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -126,6 +127,7 @@ pair "check gen.txt" new.txt "$c check gen.txt >/dev/null" "cat gen.txt >/dev/nu
 pair "info --json <ids.txt > /dev/null" new.txt "$c info --json <ids.txt >/dev/null" "cat ids.txt >/dev/null"
 echo "   goals: complete at most 1.5 (new file) and 2 (/dev/null); generate -o at most 1.15"
 rm -f new.txt copy.txt
+[ "${RATIOS_ONLY:-0}" != 1 ] || exit 0
 echo
 
 # 2. peak memory of generate and complete at 1,000,000 and 100,000,000 lines.
