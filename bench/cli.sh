@@ -1,27 +1,38 @@
 #!/usr/bin/env bash
 # Benchmarks the command-line tool corvane by hand (not part of CTest):
-#   1. generate 10,000,000 entries into a file, against cat copying a file of
-#      the same bytes into the same folder;
-#   2. the peak memory of generate at 1,000,000 and 10,000,000 entries;
-#   3. complete of a 1,000,000-line file, against cat copying that file;
-#   4. info --json on 1,000,000 identifiers from standard input (half IMEI,
-#      half MEID, each MEID with its SHA-1 pseudo-ESN), and its peak memory
-#      against 4,000,000;
-#   5. check --duplicates of a 10,000,000-line file with 10,000 duplicates,
+#   1. each command against cat on the same bytes, on one processor, with
+#      the files in the page cache: the two run one after the other, RUNS
+#      times, and the table gives the medians and the median of the ratios
+#      of the pairs:
+#        generate --count 10000000 -o new.txt   against  cat gen.txt > copy.txt
+#        generate --count 10000000 > /dev/null  against  cat gen.txt > /dev/null
+#        complete bodies.txt -o new.txt         against  cat bodies.txt > copy.txt
+#        complete bodies.txt > /dev/null        against  cat bodies.txt > /dev/null
+#        check gen.txt                          against  cat gen.txt > /dev/null
+#        info --json <ids.txt > /dev/null       against  cat ids.txt > /dev/null
+#      (gen.txt: 10,000,000 identifiers; bodies.txt: their 10,000,000 bodies
+#      with CR LF; ids.txt: 1,000,000 identifiers, half IMEI, half MEID);
+#   2. the peak memory of generate and complete at 1,000,000 and 100,000,000
+#      lines (the second file takes 1.7 GB; SKIP_100M=1 takes 10,000,000);
+#   3. info --json on 1,000,000 and 4,000,000 identifiers: peak memory;
+#   4. check --duplicates of a 10,000,000-line file with 10,000 duplicates,
 #      against LC_ALL=C sort -S 50% --parallel=$(nproc) FILE | uniq -d, and
-#      its peak memory at 10,000,000 and 100,000,000 identifiers (the second
-#      file takes 1.7 GB; SKIP_100M=1 leaves it out). The duplicate finder
-#      alone, without reading files: build/native/cli/bench/duplicate_bench
-#      10000000 (and 100000000), from the native preset.
-# Every time is the best of $RUNS runs, measured with nanosecond wall clock
-# around /usr/bin/time, which reports the peak resident set size.
+#      its peak memory at 10,000,000 and 100,000,000 identifiers (SKIP_100M=1
+#      leaves the second out). The duplicate finder alone, without reading
+#      files: build/native/cli/bench/duplicate_bench 10000000 (and 100000000),
+#      from the native preset.
+# Times are wall times, with nanosecond clocks, around /usr/bin/time, which
+# reports the peak resident set size.
 #
 # Usage: bench/cli.sh [CORVANE]    (default: builds build/bench-cli natively)
-# Environment: RUNS (default 3), BENCH_DIR (default build/bench-cli-work).
+# Environment: RUNS (default 7), CPU (the processor to run on, default the
+# last one), BENCH_DIR (default build/bench-cli-work), RATIOS_ONLY=1 (stop
+# after the table of section 1).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${RUNS:-3}
+runs=${RUNS:-7}
+cpu=${CPU:-$(( $(nproc) - 1 ))}
 work=${BENCH_DIR:-$root/build/bench-cli-work}
 
 if [ $# -ge 1 ]; then
@@ -64,62 +75,78 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "corvane: $corvane"
 echo "folder:  $work ($(df -T . | awk 'NR == 2 { print $2 }'))"
-echo "runs:    best of $runs"
+echo "runs:    $runs pairs (section 1), best of $runs (sections 3 and 4); load: $(cut -d" " -f1-3 /proc/loadavg)"
 echo
 
-# 1. generate 10,000,000 against cat.
-gen=(generate --start 35145805000001 --count 10000000 -o gen.txt)
-measure /dev/null gen.txt "$corvane" "${gen[@]}"
-gen_s=$best_s gen_kib=$peak_kib
-measure copy.txt copy.txt cat gen.txt
-cat_s=$best_s
-bytes=$(wc -c <gen.txt)
-cmp -s gen.txt copy.txt || { echo "copy differs" >&2; exit 1; }
-echo "1. corvane ${gen[*]}"
-echo "     $gen_s s, peak $gen_kib KiB, $bytes bytes"
-echo "   cat gen.txt > copy.txt"
-echo "     $cat_s s"
-echo "   ratio generate/cat: $(ratio "$gen_s" "$cat_s") (goal: at most 1.5)"
-# For reference: cat copies inside the kernel (copy_file_range) where it
-# can; dd copies through user memory with read and write, as any program
-# that produces its bytes must.
-measure /dev/null dd-copy.txt dd if=gen.txt of=dd-copy.txt bs=1M status=none
-dd_s=$best_s
-echo "   reference: dd if=gen.txt of=dd-copy.txt bs=1M: $dd_s s; ratio generate/dd: $(ratio "$gen_s" "$dd_s")"
-echo
+# once FILE COMMAND...: one run of COMMAND (a shell command line) on
+# processor $cpu, its output file FILE removed first; sets run_s.
+once() {
+  local file=$1 start end
+  rm -f "$file"
+  sync -f . 2>/dev/null || true
+  start=$(date +%s%N)
+  taskset -c "$cpu" sh -c "$2"
+  end=$(date +%s%N)
+  run_s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
+}
 
-# 2. peak memory at 1,000,000 and 10,000,000.
-measure /dev/null mem1.txt "$corvane" generate --start 35145805000001 --count 1000000 -o mem1.txt
-small_kib=$peak_kib
-measure /dev/null mem10.txt "$corvane" generate --start 35145805000001 --count 10000000 -o mem10.txt
-large_kib=$peak_kib
-diff_kib=$((large_kib - small_kib))
-echo "2. corvane generate --start 35145805000001 --count 1000000 -o mem1.txt:   peak $small_kib KiB"
-echo "   corvane generate --start 35145805000001 --count 10000000 -o mem10.txt: peak $large_kib KiB"
-echo "   difference: $diff_kib KiB (goal: within 1024 KiB)"
-echo
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# 3. complete of a 1,000,000-line file of bodies against cat.
-"$corvane" generate --start 35145805000001 --count 1000000 | sed 's/.\r$/\r/' >bodies.txt
-measure /dev/null completed.txt "$corvane" complete bodies.txt -o completed.txt
-complete_s=$best_s complete_kib=$peak_kib
-measure bodies-copy.txt bodies-copy.txt cat bodies.txt
-copy_s=$best_s
-cmp -s completed.txt mem1.txt || { echo "complete differs from generate" >&2; exit 1; }
-echo "3. corvane complete bodies.txt -o completed.txt   ($(wc -l <bodies.txt) lines, $(wc -c <bodies.txt) bytes)"
-echo "     $complete_s s, peak $complete_kib KiB"
-echo "   cat bodies.txt > bodies-copy.txt"
-echo "     $copy_s s"
-echo "   ratio complete/cat: $(ratio "$complete_s" "$copy_s") (goal: at most 2)"
-measure /dev/null bodies-dd.txt dd if=bodies.txt of=bodies-dd.txt bs=1M status=none
-dd_s=$best_s
-echo "   reference: dd if=bodies.txt of=bodies-dd.txt bs=1M: $dd_s s; ratio complete/dd: $(ratio "$complete_s" "$dd_s")"
+# pair NAME FILE COMMAND CAT: $runs runs of COMMAND and of CAT, one after
+# the other; prints the medians and the median ratio.
+pair() {
+  local name=$1 file=$2 command=$3 reference=$4 times=() cats=() ratios=()
+  for _ in $(seq "$runs"); do
+    once "$file" "$command"; times+=("$run_s")
+    once copy.txt "$reference"; cats+=("$run_s")
+    ratios+=("$(ratio "${times[-1]}" "$run_s")")
+  done
+  printf '%-44s %8s s %8s s %6s\n' "$name" "$(printf '%s\n' "${times[@]}" | median)" \
+    "$(printf '%s\n' "${cats[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)"
+}
 
-echo
-
-# 4. info --json on 1,000,000 identifiers from standard input.
+"$corvane" generate --start 35145805000001 --count 10000000 -o gen.txt
+"$corvane" generate --start 35145805000001 --count 10000000 | sed 's/.\r$/\r/' >bodies.txt
 "$corvane" generate --start 35145805000001 --count 500000 >ids.txt
 "$corvane" generate --start A0000000000000 --meid --step 7919 --count 500000 >>ids.txt
+"$corvane" complete bodies.txt -o new.txt
+cmp -s new.txt gen.txt || { echo "complete differs from generate" >&2; exit 1; }
+cat gen.txt bodies.txt ids.txt >/dev/null  # into the page cache
+
+echo "1. against cat on the same bytes, processor $cpu, medians of $runs pairs"
+echo "   (gen.txt $(wc -c <gen.txt) bytes, bodies.txt $(wc -c <bodies.txt) bytes, ids.txt $(wc -c <ids.txt) bytes)"
+printf '%-44s %10s %10s %6s\n' "corvane" "corvane" "cat" "ratio"
+c=$corvane
+pair "generate --count 10000000 -o new.txt" new.txt \
+  "$c generate --start 35145805000001 --count 10000000 -o new.txt" "cat gen.txt >copy.txt"
+pair "generate --count 10000000 > /dev/null" new.txt \
+  "$c generate --start 35145805000001 --count 10000000 >/dev/null" "cat gen.txt >/dev/null"
+pair "complete bodies.txt -o new.txt" new.txt "$c complete bodies.txt -o new.txt" "cat bodies.txt >copy.txt"
+pair "complete bodies.txt > /dev/null" new.txt "$c complete bodies.txt >/dev/null" "cat bodies.txt >/dev/null"
+pair "check gen.txt" new.txt "$c check gen.txt >/dev/null" "cat gen.txt >/dev/null"
+pair "info --json <ids.txt > /dev/null" new.txt "$c info --json <ids.txt >/dev/null" "cat ids.txt >/dev/null"
+echo "   goals: complete at most 1.5 (new file) and 2 (/dev/null); generate -o at most 1.15"
+rm -f new.txt copy.txt
+[ "${RATIOS_ONLY:-0}" != 1 ] || exit 0
+echo
+
+# 2. peak memory of generate and complete at 1,000,000 and 100,000,000 lines.
+large=100000000
+[ "${SKIP_100M:-0}" != 1 ] || large=10000000
+runs=1
+for count in 1000000 "$large"; do
+  measure /dev/null mem.txt "$corvane" generate --start 35145805000001 --count "$count" -o mem.txt
+  gen_kib=$peak_kib
+  sed 's/.\r$/\r/' mem.txt >mem-bodies.txt
+  measure /dev/null mem-out.txt "$corvane" complete mem-bodies.txt -o mem-out.txt
+  echo "2. $count lines: generate peak $gen_kib KiB, complete peak $peak_kib KiB"
+  rm -f mem.txt mem-bodies.txt mem-out.txt
+done
+echo "   goal: the same peak (within 1024 KiB) at both counts"
+runs=${RUNS:-7}
+echo
+
+# 3. info --json on 1,000,000 identifiers from standard input.
 measure info.json info.json sh -c "\"\$1\" info --json <ids.txt" sh "$corvane"
 info_s=$best_s info_kib=$peak_kib
 [ "$(wc -l <info.json)" -eq 1000000 ] || { echo "info gave $(wc -l <info.json) lines" >&2; exit 1; }
@@ -127,7 +154,7 @@ grep -q '"valid":false' info.json && { echo "info found an invalid identifier" >
 for _ in 1 2 3 4; do cat ids.txt; done >ids4.txt
 measure info4.json info4.json sh -c "\"\$1\" info --json <ids4.txt" sh "$corvane"
 info4_kib=$peak_kib
-echo "4. corvane info --json <ids.txt   (1,000,000 identifiers: 500,000 IMEI, 500,000 MEID)"
+echo "3. corvane info --json <ids.txt   (1,000,000 identifiers: 500,000 IMEI, 500,000 MEID)"
 echo "     $info_s s, peak $info_kib KiB"
 echo "   corvane info --json <ids4.txt  (4,000,000 identifiers): peak $info4_kib KiB"
 echo "   difference: $((info4_kib - info_kib)) KiB (goal: flat)"
@@ -136,7 +163,7 @@ echo "   cat ids.txt | corvane info --json (through a pipe): $best_s s, peak $pe
 
 echo
 
-# 5. check --duplicates against sort | uniq -d. The list is two stations'
+# 4. check --duplicates against sort | uniq -d. The list is two stations'
 # ranges that overlap by 10,000 identifiers. check exits with 1 when it
 # finds duplicates, which is the expected outcome here.
 rm -f -- *.txt *.json
@@ -151,7 +178,7 @@ measure uniq.txt uniq.txt "${sort_uniq[@]}"
 sort_s=$best_s sort_kib=$peak_kib
 [ "$found" -eq 10000 ] && [ "$(wc -l <uniq.txt)" -eq 10000 ] ||
   { echo "check found $found duplicates, sort | uniq -d $(wc -l <uniq.txt)" >&2; exit 1; }
-echo "5. corvane check --duplicates dups10.txt   (10,000,000 lines, 10,000 duplicates)"
+echo "4. corvane check --duplicates dups10.txt   (10,000,000 lines, 10,000 duplicates)"
 echo "     $dups_s s, peak $dups_kib KiB ($(awk -v k="$dups_kib" 'BEGIN { printf "%.1f", k * 1024 / 1e7 }') bytes an identifier; goal: at most 16)"
 echo "   LC_ALL=C sort -S 50% --parallel=$(nproc) dups10.txt | uniq -d"
 echo "     $sort_s s, peak $sort_kib KiB (its largest process)"

@@ -91,9 +91,11 @@ int RunCheck(const Invocation& invocation, Progress& progress) {
       std::string_view line;
       while (lines.Next(line)) {
         ++number;
-        // A zero byte ends what a line holds (as completion cuts it), so a
-        // long line with one in its start is checked by that start.
-        if (lines.length() > line.size() && line.find('\0') == std::string_view::npos) {
+        // A zero byte makes a line bad, whatever else it holds: the list is
+        // damaged or in another encoding.
+        if (line.find('\0') != std::string_view::npos) {
+          CheckZeroByte(place, number, totals, report);
+        } else if (lines.length() > line.size()) {
           CheckTooLong(line.substr(0, kShownStart), lines.length(), place, number, totals, report);
         } else {
           SplitColumns(line, columns);

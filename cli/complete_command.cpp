@@ -1,32 +1,33 @@
 // corvane complete: every line of the input with its check character, by
 // the tool's line rule (lines end at LF or CR LF). The input is read in
-// pieces of whole lines, which are completed on several threads and written
-// in order, so memory stays flat at any input size. The start of the input
-// is judged before the output is opened: a UTF-8 byte-order mark is copied
-// to the output and counts as no character, and a UTF-16 or UTF-32 input is
-// refused with nothing written. When the output may be the input file
-// itself, the completed file is written beside it and replaces it only once
-// it has been written in full; the input is read whole first only when it
-// is standard output's own file.
+// blocks and completed as it comes (line_completer.h), while a second
+// thread writes the chunk completed before, so memory stays flat at any
+// input size and any line length. The start of the input is judged before
+// the output is opened: a UTF-8 byte-order mark is copied to the output and
+// counts as no character, and a UTF-16 or UTF-32 input is refused with
+// nothing written. A zero byte in a line stops the run with the file and
+// line named, and an output file is then not put in place. When the output
+// may be the input file itself, the completed file is written beside it and
+// replaces it only once it has been written in full; the input is read
+// whole first only when it is standard output's own file.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <thread>
 
+#include "chunk_writer.h"
 #include "commands.h"
 #include "file_io.h"
-#include "line_ends.h"
-#include "ordered_pipeline.h"
-#include "piece_reader.h"
+#include "grow_for_writing.h"
+#include "line_completer.h"
 #include "text_start.h"
 
 namespace corvane::cli {
 namespace {
 
-// Completing is quick next to reading and writing, which take a thread
-// each: a few workers keep up with them, and more only crowd the cores.
-constexpr std::size_t kMaxWorkers = 4;
-constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+// Read blocks fit the second-level cache of most processors beside the
+// chunk that they are completed into.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
 
 OutputFile OpenOutput(const Invocation& invocation, const InputFile& input) {
   if (invocation.output == kStandardStream) return OutputFile::Create(kStandardStream);
@@ -40,13 +41,15 @@ OutputFile OpenOutput(const Invocation& invocation, const InputFile& input) {
 
 int RunComplete(const Invocation& invocation, Progress& progress) {
   InputFile input = InputFile::Open(invocation.input);
-  TextInput text(DisplayName(invocation.input, false),
-                 [&input](char* data, std::size_t size) { return input.Read(data, size); });
+  const std::string name = DisplayName(invocation.input, false);
+  TextInput text(name, [&input](char* data, std::size_t size) { return input.Read(data, size); });
   OutputFile output = OpenOutput(invocation, input);
 
   // Standard output appending to the input file would be read back as
   // input: such an input is read whole before anything is written.
-  PieceReader::Read read = [&text](char* data, std::size_t size) { return text.Read(data, size); };
+  std::function<std::size_t(char*, std::size_t)> read = [&text](char* data, std::size_t size) {
+    return text.Read(data, size);
+  };
   std::string whole;
   std::size_t whole_position = 0;
   if (invocation.output == kStandardStream && MayBeSameFile(input.target(), StandardOutputTarget())) {
@@ -59,25 +62,32 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
       return n;
     };
   }
-  output.Write(text.bom());
 
-  PieceReader pieces(std::move(read));
   // The size of an input file, which may still grow while it is read; a
   // pipe's size is not known.
   const auto size = static_cast<std::int64_t>(input.size_hint());
-  PipelineStages stages;
-  stages.read = [&](std::string& piece) {
-    if (!pieces.Next(piece, kPieceBytes)) return false;
-    const auto done = static_cast<std::int64_t>(pieces.bytes_done());
-    progress.Update(done, size > 0 ? std::max(size, done) : -1);
-    return true;
-  };
-  stages.transform = [mode = invocation.mode, end = invocation.line_end](std::string_view piece,
-                                                                         std::string& completed) {
-    AppendCompletedLines(piece, mode, end, completed);
-  };
-  stages.write = [&output](std::string_view completed) { output.Write(completed); };
-  RunOrdered(stages, std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kMaxWorkers));
+  LineCompleter completer(invocation.mode, invocation.line_end);
+  std::string block;
+  GrowForWriting(block, kBlockBytes);
+  std::string chunk(text.bom());
+  {
+    ChunkWriter writer([&output](std::string_view bytes) { output.Write(bytes); });
+    try {
+      std::int64_t done = 0;
+      while (const std::size_t n = read(block.data(), block.size())) {
+        completer.Feed(std::string_view(block.data(), n), chunk);
+        if (chunk.size() >= kChunkBytes) writer.Submit(chunk);
+        done += static_cast<std::int64_t>(n);
+        progress.Update(done, size > 0 ? std::max(size, done) : -1);
+      }
+      completer.Finish(chunk);
+    } catch (const ZeroByteError& error) {
+      throw IoError(name + ":" + std::to_string(error.line()),
+                    "bad character \\x00 (a zero byte): the file is damaged or is not ANSI or UTF-8 text");
+    }
+    writer.Submit(chunk);
+    writer.Finish();
+  }
   // Windows does not replace a file that is still open.
   input.Close();
   output.Commit();

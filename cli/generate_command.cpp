@@ -52,7 +52,7 @@ namespace {
 void Write(const Invocation& invocation, SequenceStream& stream, Progress& progress, LedgerReservation* ledger) {
   OutputFile output = OutputFile::Create(invocation.output);
   {
-    ChunkWriter writer(output);
+    ChunkWriter writer([&output](std::string_view bytes) { output.Write(bytes); });
     LfLineEnds lf;
     const bool to_lf = invocation.line_end == LineEnd::Lf;
     std::string chunk;

@@ -111,14 +111,17 @@ Example:
 Splits INPUT into lines, removes the ASCII and full-width spaces of every
 line and appends its check character to every line of 14 bytes or more.
 Each line is written followed by CR LF (or LF with --eol lf). The input is
-read and completed in pieces, so memory stays small at any size.
+read and completed as it comes, so memory stays small at any size and any
+line length.
 
 A line ends at LF, and a CR right before that LF belongs to the line end; a
 CR on its own stays in its line. The window ends lines at CR LF only and
 takes a list with LF line ends as one line; on input without a bare LF both
 write the same bytes. A UTF-8 byte-order mark at the start is copied to the
 output and counts as no character. A text in UTF-16 or UTF-32 is refused
-(exit 2) before the output is touched: save it as ANSI or UTF-8 text.
+(exit 2) before the output is touched: save it as ANSI or UTF-8 text. A
+zero byte, which the window takes as the end of its line, stops the run
+(exit 2) with the file and line named, and OUTPUT is not put in place.
 
 INPUT defaults to standard input and OUTPUT to standard output; '-' names
 them too. OUTPUT is written under a temporary name beside it and takes its

@@ -3,11 +3,13 @@
 // reported from its start and its length and never held whole, so memory
 // stays flat whatever the input. From a terminal or a pipe each report is
 // written before the program waits for more input, so one line in gives its
-// record out at once.
+// record out at once. The start of the input follows the rule of every
+// command's text input (text_start.h).
 #include "commands.h"
 #include "file_io.h"
 #include "info_report.h"
 #include "line_reader.h"
+#include "text_start.h"
 
 namespace corvane::cli {
 
@@ -27,10 +29,13 @@ int RunInfo(const Invocation& invocation, Progress& progress) {
   } else {
     InputFile input = InputFile::Open(kStandardStream);
     const bool live = !input.target().is_file;
-    LineReader lines([&](char* data, std::size_t size) {
+    // The start of the input is judged as for check and complete: a UTF-8
+    // byte-order mark is no character, UTF-16 and UTF-32 are refused.
+    TextInput start(DisplayName(kStandardStream, false), [&](char* data, std::size_t size) {
       if (live && !text.empty()) flush();
       return input.Read(data, size);
     });
+    LineReader lines([&start](char* data, std::size_t size) { return start.Read(data, size); });
     std::string_view line;
     for (std::int64_t number = 1; lines.Next(line); ++number) {
       if (lines.length() > line.size()) {

@@ -113,6 +113,14 @@ void CheckTooLong(std::string_view start, std::uint64_t length, std::string_view
   report += "...\n";
 }
 
+void CheckZeroByte(std::string_view place, std::int64_t number, CheckTotals& totals, std::string& report) {
+  ++totals.lines;
+  ++totals.bad;
+  report += place;
+  report += std::to_string(number);
+  report += ": bad character \\x00\n";
+}
+
 std::string Summary(const CheckTotals& totals) {
   std::string summary = Counted(totals.lines, "line") + ", ";
   if (totals.identifiers != totals.lines) summary += Counted(totals.identifiers, "identifier") + ", ";

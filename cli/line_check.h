@@ -55,6 +55,10 @@ std::string CheckLine(std::string_view line, SerialMode mode, std::string_view p
 void CheckTooLong(std::string_view start, std::uint64_t length, std::string_view place, std::int64_t number,
                   CheckTotals& totals, std::string& report);
 
+// Counts a line that holds a zero byte as bad, and appends
+// "PLACELINE: bad character \x00" and a newline to `report`.
+void CheckZeroByte(std::string_view place, std::int64_t number, CheckTotals& totals, std::string& report);
+
 // "N lines, M bad, K too short" and, when duplicates are counted,
 // ", D duplicates", with a newline; a count of 1 takes the singular ("1
 // line"). When lines held several identifiers, the identifiers are counted

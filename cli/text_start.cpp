@@ -17,12 +17,13 @@ constexpr std::string_view kSaveAsAdvice =
     "its editor, and run corvane again";
 #endif
 
-// Whether `line` is two or more UTF-16 code units whose zero bytes stand
-// exactly at the positions of parity `zero_parity`.
-bool LooksLikeUtf16(std::string_view line, std::size_t zero_parity) {
-  if (line.size() < 4) return false;
+// Whether `line` is two or more code units of `width` bytes whose byte at
+// `position` (counted in the unit) is not zero and whose other bytes are.
+bool LooksLikeUnits(std::string_view line, std::size_t width, std::size_t position) {
+  line = line.substr(0, line.size() - line.size() % width);
+  if (line.size() < 2 * width) return false;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if ((line[i] == '\0') != (i % 2 == zero_parity)) return false;
+    if ((line[i] == '\0') == (i % width == position)) return false;
   }
   return true;
 }
@@ -34,10 +35,14 @@ std::string_view RefusedEncoding(std::string_view start) {
   if (start.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return "UTF-32 BE";
   if (start.starts_with("\xFF\xFE")) return "UTF-16 LE";
   if (start.starts_with("\xFE\xFF")) return "UTF-16 BE";
+  // Without a mark, the first line (before its LF) shows the code units: in
+  // little-endian order the line ends on a whole unit, in big-endian order
+  // on the zero bytes in front of the LF.
   const std::string_view line = start.substr(0, start.find('\n'));
-  if (LooksLikeUtf16(line, 1)) return "UTF-16 LE";
-  // In big-endian order the first line ends on the zero byte of its LF.
-  if (LooksLikeUtf16(line.substr(0, line.size() - line.size() % 2), 0)) return "UTF-16 BE";
+  if (LooksLikeUnits(line, 4, 0)) return "UTF-32 LE";
+  if (LooksLikeUnits(line, 4, 3)) return "UTF-32 BE";
+  if (LooksLikeUnits(line, 2, 0)) return "UTF-16 LE";
+  if (LooksLikeUnits(line, 2, 1)) return "UTF-16 BE";
   return {};
 }
 

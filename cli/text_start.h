@@ -18,11 +18,12 @@ inline constexpr std::size_t kStartBytes = 4096;
 
 // The encoding that the start of an input shows and that corvane refuses,
 // or empty: a UTF-32 or UTF-16 byte-order mark, or a first line (the bytes
-// before the first LF) of two or more UTF-16 code units with a zero byte in
-// every second position and none in the others.
+// before the first LF) of two or more UTF-32 or UTF-16 code units, each with
+// zero bytes where a character below 100 hex has them and no others.
 //
 //   "\xFF\xFE" "3\0"      -> "UTF-16 LE"
 //   "3\0" "5\0" "\r\0\n"  -> "UTF-16 LE"
+//   "3\0\0\0" "5\0\0\0" "\n" -> "UTF-32 LE"
 //   "\xEF\xBB\xBF" "35"   -> ""
 std::string_view RefusedEncoding(std::string_view start);
 

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 
 #include "characters.h"
 #include "check_char.h"
+#include "common_line.h"
 #include "grow_for_writing.h"
 #include "line_split.h"
 
@@ -165,6 +167,15 @@ void AppendCompletedFile(std::string_view content, SerialMode mode, std::string&
   const char* const end = in + content.size();
   char* p = out.data() + used;
   do {  // an empty content still has one (empty) line
+    // The common line, a body of 14 characters of the alphabet and CR LF.
+    if (end - in >= static_cast<std::ptrdiff_t>(kCommonLineReach) && in[14] == '\r' && in[15] == '\n' &&
+        CompleteCommonBody(in, mode, p)) {
+      p[15] = '\r';
+      p[16] = '\n';
+      p += 17;
+      in += kCommonLineReach;
+      continue;
+    }
     const char* next = CompletePlainLine(in, end, table, mode, p);
     if (next == nullptr) next = CompleteLineCleaned(in, end, table, mode, p);
     in = next;

@@ -1,7 +1,10 @@
 // Click of TMEI按钮: the generate command.
 #include <new>
 #include <string>
+#include <string_view>
+#include <system_error>
 
+#include "chunk_writer.h"
 #include "commands.h"
 #include "file_dialog.h"
 #include "message_caption.h"
@@ -12,6 +15,12 @@
 #include "window_values.h"
 
 namespace corvane::app {
+namespace {
+
+// A write to the file failed: its error() tells why.
+struct WriteFailed {};
+
+}  // namespace
 
 void GenerateCommand(HWND window) {
   FileDialog& dialog = 通用对话框1();
@@ -27,19 +36,22 @@ void GenerateCommand(HWND window) {
     return;
   }
   // The lines go to the file in pieces as the stream makes them, so memory
-  // stays the same whatever the quantity.
+  // stays the same whatever the quantity; a second thread writes each piece
+  // while the next one is made.
   DWORD failure = ERROR_SUCCESS;
   try {
     SequenceStream stream(request);
+    ChunkWriter writer([&file](std::string_view chunk) {
+      if (!file.Write(chunk)) throw WriteFailed();
+    });
     std::string chunk;
-    while (stream.NextChunk(chunk)) {
-      if (!file.Write(chunk)) {
-        failure = file.error();
-        break;
-      }
-      chunk.clear();
-    }
+    while (stream.NextChunk(chunk)) writer.Submit(chunk);
+    writer.Finish();
+  } catch (const WriteFailed&) {
+    failure = file.error();
   } catch (const std::bad_alloc&) {
+    failure = ERROR_NOT_ENOUGH_MEMORY;
+  } catch (const std::system_error&) {  // no thread to be had
     failure = ERROR_NOT_ENOUGH_MEMORY;
   }
   if (!file.Close() && failure == ERROR_SUCCESS) failure = file.error();

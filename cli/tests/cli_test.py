@@ -286,6 +286,43 @@ def group_complete(r):
                 r.expect(f"{what}, from standard input", (code, err, out == expected), (0, b"", True))
     os.remove(r.path("long.txt"))
     os.remove(r.path("long-out.txt"))
+    # A line of 128 MiB is completed in the memory of any other: its bytes
+    # go out as they come, and its check character, a sum from the left,
+    # follows them. (Natively, where the peak memory is the program's own.)
+    if not r.emulator:
+        size = 128 << 20
+        line = b" 0123456789\xa1\xa1" * (size // 13) + b"\r\n"
+        r.put("long.txt", line)
+        del line
+        cleaned = b"0123456789" * (size // 13)
+        odd, even = cleaned[0::2], cleaned[1::2]
+        total = sum(v * odd.count(b"%d" % v) + (2 * v if v < 5 else 2 * v - 9) * even.count(b"%d" % v) for v in range(10))
+        expected_end = cleaned[-20:] + b"%d\r\n" % ((10 - total % 10) % 10)
+        del cleaned, odd, even
+        # The peak resident set (VmHWM) read while the program runs: the
+        # rusage of a child would count the memory of this script, which
+        # the child starts as a copy of.
+        child = subprocess.Popen(r.command(["complete", "long.txt", "-o", "long-out.txt"]), cwd=r.work,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        peak_kib = 0
+        while child.poll() is None:
+            try:
+                with open(f"/proc/{child.pid}/status") as status:
+                    for field in status:
+                        if field.startswith("VmHWM:"):
+                            peak_kib = max(peak_kib, int(field.split()[1]))
+            except OSError:
+                pass
+            time.sleep(0.02)
+        r.expect("complete of a 128 MiB line: exit status", child.returncode, 0)
+        peak_mib = peak_kib / 1024
+        r.expect(f"complete of a 128 MiB line: peak memory {peak_mib:.1f} MiB below 48 MiB", peak_mib < 48, True)
+        with open(r.path("long-out.txt"), "rb") as f:
+            f.seek(-len(expected_end), os.SEEK_END)
+            r.expect("complete of a 128 MiB line: its end", f.read(), expected_end)
+            r.expect("complete of a 128 MiB line: its size", f.tell(), (size // 13) * 10 + 3)
+        os.remove(r.path("long.txt"))
+        os.remove(r.path("long-out.txt"))
 
     # The mode decides the check character of the same body.
     r.put("in.txt", b"35145805000001\r\n")
@@ -345,7 +382,9 @@ def group_line_rule(r):
                           ("UTF-16 LE", text.encode("utf-16-le")),
                           ("UTF-16 BE", text.encode("utf-16-be")),
                           ("UTF-32 LE", codecs.BOM_UTF32_LE + text.encode("utf-32-le")),
-                          ("UTF-32 BE", codecs.BOM_UTF32_BE + text.encode("utf-32-be"))]:
+                          ("UTF-32 BE", codecs.BOM_UTF32_BE + text.encode("utf-32-be")),
+                          ("UTF-32 LE", text.encode("utf-32-le")),
+                          ("UTF-32 BE", text.encode("utf-32-be"))]:
         what = f"{name}, {content[:4]!r}"
         r.put("in.txt", content)
         if os.path.exists(r.path("new.txt")):
@@ -353,7 +392,7 @@ def group_line_rule(r):
         r.put("kept.txt", b"kept\r\n")
         for args, stdin in [(["complete", "in.txt", "-o", "new.txt"], b""), (["complete", "in.txt", "-o", "kept.txt"], b""),
                             (["complete", "-o", "kept.txt"], "in.txt"), (["check", "in.txt"], b""),
-                            (["check", "good.txt", "in.txt"], b"")]:
+                            (["check", "good.txt", "in.txt"], b""), (["info"], "in.txt")]:
             r.put("good.txt", b"351458050000012\r\n")
             # The files that can be read are still checked.
             out = b"1 line, 0 bad, 0 too short\n" if "good.txt" in args else b""
@@ -367,9 +406,44 @@ def group_line_rule(r):
                      ("Notepad" in message, "iconv" in message), (bool(r.emulator), not r.emulator))
         r.expect(f"{what}: no output file", os.path.exists(r.path("new.txt")), False)
         r.expect(f"{what}: existing output untouched", r.get("kept.txt"), b"kept\r\n")
-    # A text that merely holds zero bytes is no UTF-16.
-    r.put("in.txt", b"\0\0\0\0\r\n35145805000001\r\n")
-    r.expect_run("zero bytes are no UTF-16", ["complete", "in.txt"], b"\r\n351458050000012\r\n")
+    # info reads the start of a text as check and complete do.
+    out, _ = r.expect_run("info: UTF-8 byte-order mark", ["info", "--json"], None,
+                          stdin=b"\xef\xbb\xbf351458050000012\r\n")
+    r.expect("info: UTF-8 byte-order mark: no character", json_lines(r, "info BOM", out)[0]["input"], "351458050000012")
+
+    # A zero byte in a line: a damaged file or another encoding (a text that
+    # merely holds zero bytes is no UTF-16). check reports the line as bad;
+    # complete stops with the file and line named and puts no output in
+    # place. (name, content, line of the first zero byte)
+    for name, content, line in [
+            ("in a body", b"351458050000012\0junk\n", 1),
+            ("in the second line", b"35145805000001\r\n3514580\x005000001\r\n35145805000002\r\n", 2),
+            ("zero bytes alone", b"\0\0\0\0\r\n35145805000001\r\n", 1),
+            ("in a last line without an end", b"35145805000001\n\n1\0", 3),
+            ("behind a double-byte lead", b"35145805000001\r\n\xb0\0\r\n", 2),
+            ("UTF-32 of one character", "3\n".encode("utf-32-le"), 1),
+            ("behind a megabyte of lines", b"35145805000001\r\n" * 100000 + b"3\0\r\n", 100001)]:
+        r.put("in.txt", content)
+        r.put("kept.txt", b"kept\r\n")
+        if os.path.exists(r.path("new.txt")):
+            os.remove(r.path("new.txt"))
+        message = f"corvane: in.txt:{line}: bad character \\x00".encode()
+        for args in (["complete", "in.txt", "-o", "new.txt"], ["complete", "in.txt", "-o", "kept.txt"],
+                     ["complete", "--eol", "lf", "in.txt", "-o", "in.txt"], ["complete", "--meid", "in.txt", "-o", "new.txt"]):
+            _, err = r.expect_run(f"zero byte {name}: {args}", args, b"", status=2)
+            r.expect(f"zero byte {name}: {args}: message {err!r}", err.startswith(message), True)
+        r.expect(f"zero byte {name}: no output file", os.path.exists(r.path("new.txt")), False)
+        r.expect(f"zero byte {name}: existing output untouched", r.get("kept.txt"), b"kept\r\n")
+        r.expect(f"zero byte {name}: input untouched", r.get("in.txt"), content)
+        _, err = r.expect_run(f"zero byte {name}: complete from standard input", ["complete", "-o", "new.txt"], b"",
+                              status=2, stdin="in.txt")
+        r.expect(f"zero byte {name}: standard input named {err!r}",
+                 err.startswith(f"corvane: standard input:{line}: bad character".encode()), True)
+        out, _ = r.expect_run(f"zero byte {name}: check", ["check", "in.txt"], None, status=1)
+        r.expect(f"zero byte {name}: check reports the line {out[-200:]!r}",
+                 f"\n{line}: bad character \\x00\n".encode() in b"\n" + out, True)
+    r.expect_run("zero byte: check's report", ["check"], b"1: bad character \\x00\n1 lines, 1 bad, 0 too short\n",
+                 status=1, stdin=b"351458050000012\0junk\n")
 
 
 def group_check(r):
@@ -717,7 +791,7 @@ def group_streams(r):
 
     # 100 MiB without a line end, and a line of zero bytes only, under an
     # address-space limit of 64 MiB: the long line is reported from its
-    # start and its length, never held whole. (Natively only: Wine itself
+    # start and its length, or completed as it comes, never held whole. (Natively only: Wine itself
     # needs more room, and AddressSanitizer reserves far more.)
     with open(r.exe, "rb") as f:
         sanitized = b"__asan_init" in f.read()
@@ -738,6 +812,12 @@ def group_streams(r):
         (["check"], digits, 1, f"1: too long ({size} bytes): {'1' * 64}...\n1 line, 1 bad, 0 too short\n".encode()),
         # The zero byte cuts the line, as completion does: what is left is too short.
         (["check"], zeros, 0, b"2 lines, 0 bad, 1 too short\n"),
+        (["check"], digits, 1, f"1: too long ({size} bytes): {'1' * 64}...\n1 lines, 1 bad, 0 too short\n".encode()),
+        # A zero byte makes its line bad, however long.
+        (["check"], zeros, 1, b"1: bad character \\x00\n2 lines, 1 bad, 0 too short\n"),
+        # complete gives out the bytes of a line as they come; each pair of
+        # ones adds 1 + 2 to its Luhn sum.
+        (["complete"], digits, 0, digits + b"%d\r\n" % ((10 - size // 2 * 3 % 10) % 10)),
     ]:
         what = f"{args} on {len(content)} bytes starting {content[:1]!r}"
         done = subprocess.run(r.command(args), input=content, capture_output=True, cwd=r.work, timeout=300,

@@ -1,4 +1,4 @@
-// Chunked completion, line checks and the progress display.
+// Line checks and the progress display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,113 +11,10 @@
 #include "line_ends.h"
 #include "line_check.h"
 #include "line_split.h"
-#include "ordered_pipeline.h"
-#include "piece_reader.h"
 #include "progress.h"
 
 namespace corvane::cli {
 namespace {
-
-// The completion of `content` done piece by piece, read through a source
-// that gives at most `block` bytes a call, as a pipe may.
-std::string Piecewise(std::string_view content, SerialMode mode, LineEnd end, std::size_t budget,
-                      std::size_t block) {
-  std::size_t position = 0;
-  PieceReader reader([&](char* data, std::size_t size) {
-    const std::size_t n = std::min({size, block, content.size() - position});
-    content.copy(data, n, position);
-    position += n;
-    return n;
-  });
-  std::string out;
-  std::string piece;
-  while (reader.Next(piece, budget)) {
-    // Every piece but the last ends a line.
-    if (reader.bytes_done() != content.size()) {
-      EXPECT_TRUE(piece.ends_with("\n")) << piece;
-    }
-    AppendCompletedLines(piece, mode, end, out);
-  }
-  EXPECT_EQ(reader.bytes_done(), content.size());
-  return out;
-}
-
-TEST(PieceReader, PiecesJoinToTheWholeCompletion) {
-  const std::string_view contents[] = {
-      "",
-      "\r\n",
-      "\r\n\r\n",
-      "35145805000001",
-      "35145805000001\r\n",
-      "35145805000001\r\n\r\n",
-      "\r\n35145805000001\r\n3514580500000 2\r\n\r\n35145805000003",
-      "3514580500000\r\r\n1\n\r\n35145805000002\r\n",
-      std::string_view("35145805\0 000001\r\n 3 5 1 4 5 8 0 5 0 0 0 0 0 1 \r\n", 47),
-      "3514580500\xA1\xA1""0001\r\n\xA1\r\n\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF\r\n",
-      "35145805000001\n35145805000002\n",
-      "\n\n35145805000001\r\r\n\r35145805000002\n\r\n3514580500000 3",
-  };
-  for (const std::string_view content : contents) {
-    for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
-      for (const LineEnd end : {LineEnd::CrLf, LineEnd::Lf}) {
-        std::string whole;
-        AppendCompletedLines(content, mode, end, whole);
-        for (const std::size_t budget : {1, 2, 3, 5, 16, 17, 18, 1 << 20}) {
-          for (const std::size_t block : {1, 2, 15, 1 << 20}) {
-            EXPECT_EQ(Piecewise(content, mode, end, budget, block), whole)
-                << "budget " << budget << " block " << block << " content " << content;
-          }
-        }
-      }
-    }
-  }
-}
-
-// A long input through the pipeline: pieces transformed on several threads
-// come out in order, and a failing stage stops the others and is reported.
-TEST(OrderedPipeline, WritesResultsInOrderAndStopsOnAFailure) {
-  constexpr int kPieces = 2000;
-  for (const std::size_t workers : {1, 3, 8}) {
-    for (const int failing : {-1, 0, 7, kPieces - 1}) {
-      for (const std::string_view stage : {"read", "transform", "write"}) {
-        int next = 0;
-        std::string written;
-        PipelineStages stages;
-        stages.read = [&](std::string& input) {
-          if (stage == "read" && next == failing) throw IoError("in.txt", "broken");
-          if (next == kPieces) return false;
-          input = std::to_string(next++);
-          return true;
-        };
-        stages.transform = [&](std::string_view input, std::string& output) {
-          if (stage == "transform" && input == std::to_string(failing)) throw IoError("piece", "bad");
-          output.assign(input.rbegin(), input.rend());  // some work that varies
-          output += ',';
-        };
-        stages.write = [&](std::string_view output) {
-          std::string forward(output.rbegin() + 1, output.rend());
-          if (stage == "write" && forward == std::to_string(failing)) throw IoError("out.txt", "full");
-          written += forward + ",";
-        };
-        std::string expected;
-        const int end = failing < 0 ? kPieces : failing;
-        for (int i = 0; i < end; ++i) expected += std::to_string(i) + ",";
-        if (failing < 0) {
-          RunOrdered(stages, workers);
-          EXPECT_EQ(written, expected) << workers;
-        } else {
-          EXPECT_THROW(RunOrdered(stages, workers), IoError) << stage << " " << failing;
-          // What was written is in order and stops before the failing piece;
-          // a failing write comes after every piece before it.
-          EXPECT_TRUE(expected.starts_with(written)) << stage << " " << failing;
-          if (stage == "write") {
-            EXPECT_EQ(written, expected) << failing;
-          }
-        }
-      }
-    }
-  }
-}
 
 std::string Checked(std::string_view content, SerialMode mode, CheckTotals& totals) {
   std::string report;

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-namespace corvane::cli {
+namespace corvane {
 
-ChunkWriter::ChunkWriter(OutputFile& output) : output_(output), thread_([this] { Run(); }) {}
+ChunkWriter::ChunkWriter(Write write) : write_(std::move(write)), thread_([this] { Run(); }) {}
 
 ChunkWriter::~ChunkWriter() {
   {
@@ -44,7 +44,7 @@ void ChunkWriter::Run() {
     lock.unlock();
     std::exception_ptr error;
     try {
-      output_.Write(pending_);
+      write_(pending_);
     } catch (...) {
       error = std::current_exception();
     }
@@ -57,4 +57,4 @@ void ChunkWriter::Run() {
   }
 }
 
-}  // namespace corvane::cli
+}  // namespace corvane

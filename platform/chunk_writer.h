@@ -1,37 +1,42 @@
 // Writes output chunks on a second thread, so that producing the next chunk
 // overlaps writing the one before. At most two chunks exist at a time: the
-// one being written and the one being filled.
+// one being written and the one being filled. Both programs write their
+// generated and completed files through it.
 #pragma once
 
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
-#include "file_io.h"
-
-namespace corvane::cli {
+namespace corvane {
 
 class ChunkWriter {
  public:
-  explicit ChunkWriter(OutputFile& output);
+  // Writes all of a chunk, or throws.
+  using Write = std::function<void(std::string_view chunk)>;
+
+  explicit ChunkWriter(Write write);
   ChunkWriter(const ChunkWriter&) = delete;
   ChunkWriter& operator=(const ChunkWriter&) = delete;
   ~ChunkWriter();
 
   // Hands `chunk` over for writing and leaves an empty buffer in its place.
   // Waits while the previous chunk is still being written; throws the
-  // IoError of an earlier write.
+  // exception of an earlier write.
   void Submit(std::string& chunk);
 
-  // Waits until every chunk has been written; throws the IoError of a write.
+  // Waits until every chunk has been written; throws the exception of a
+  // write.
   void Finish();
 
  private:
   void Run();
 
-  OutputFile& output_;
+  Write write_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string pending_;       // written by the thread while has_pending_
@@ -41,4 +46,4 @@ class ChunkWriter {
   std::thread thread_;
 };
 
-}  // namespace corvane::cli
+}  // namespace corvane

@@ -1,0 +1,140 @@
+#include "line_completer.h"
+
+#include <cstddef>
+
+#include "check_char.h"
+#include "common_line.h"
+#include "grow_for_writing.h"
+
+namespace corvane::cli {
+
+LineCompleter::LineCompleter(SerialMode mode, LineEnd end, bool common_lines)
+    : mode_(mode), table_(&LuhnTableOf(mode)), lf_(end == LineEnd::Lf), common_lines_(common_lines) {}
+
+void LineCompleter::Emit(unsigned char c, char*& p) {
+  sum_ += (*table_)[length_ & 1][c];
+  ++length_;
+  *p++ = static_cast<char>(c);
+}
+
+// Cleaning as the window cleans: a byte of 80 hex or more takes the byte
+// behind it along, the pair A1 A1 (the full-width space) and the ASCII space
+// are dropped, every other byte is kept.
+void LineCompleter::Take(unsigned char c, char*& p) {
+  open_ = true;
+  if (c == 0) throw ZeroByteError(lines_ + 1);
+  if (lead_ >= 0) {
+    const auto lead = static_cast<unsigned char>(lead_);
+    lead_ = -1;
+    if (lead == 0xA1 && c == 0xA1) return;
+    Emit(lead, p);
+    Emit(c, p);
+    return;
+  }
+  if (c >= 0x80) {
+    lead_ = c;
+  } else if (c != ' ') {
+    Emit(c, p);
+  }
+}
+
+// A lead byte with no partner before the line end is dropped.
+void LineCompleter::EndLine(char*& p) {
+  if (length_ >= kMinimumBodyLength) *p++ = CheckCharOfSum(sum_, mode_);
+  if (!lf_) *p++ = '\r';
+  *p++ = '\n';
+  ++lines_;
+  open_ = cr_ = false;
+  lead_ = -1;
+  length_ = sum_ = 0;
+}
+
+const char* LineCompleter::GeneralLine(const char* in, const char* end, char*& p) {
+  while (in != end) {
+    const auto c = static_cast<unsigned char>(*in++);
+    if (cr_) {
+      cr_ = false;
+      if (c == '\n') {
+        EndLine(p);
+        return in;
+      }
+      Take('\r', p);  // a CR on its own stays in its line
+    }
+    if (c == '\n') {
+      EndLine(p);
+      return in;
+    }
+    if (c == '\r') {
+      open_ = cr_ = true;
+    } else {
+      Take(c, p);
+    }
+  }
+  return in;
+}
+
+void LineCompleter::Feed(std::string_view bytes, std::string& out) {
+  const std::size_t used = out.size();
+  // A byte gives at most two (an LF gives CR LF), and a line of 14 bytes or
+  // more one more; a CR or a lead byte held from the last block comes out
+  // now.
+  GrowForWriting(out, used + 2 * bytes.size() + 8);
+  char* p = out.data() + used;
+  const char* in = bytes.data();
+  const char* const end = in + bytes.size();
+  try {
+    FeedLines(in, end, p);
+  } catch (const ZeroByteError&) {
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    throw;
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+void LineCompleter::FeedLines(const char* in, const char* end, char*& p) {
+  while (in != end) {
+    if (!open_ && common_lines_) {
+      // Kept in locals: the bytes written could otherwise alias `p` and the
+      // members and force them through memory on every line.
+      char* w = p;
+      const SerialMode mode = mode_;
+      const bool lf = lf_;
+      std::uint64_t lines = lines_;
+      while (end - in >= static_cast<std::ptrdiff_t>(kCommonLineReach)) {
+        std::size_t taken;
+        if (in[14] == '\r' && in[15] == '\n') {
+          taken = 16;
+        } else if (in[14] == '\n') {
+          taken = 15;
+        } else {
+          break;
+        }
+        if (!CompleteCommonBody(in, mode, w)) break;
+        w += 15;
+        if (!lf) *w++ = '\r';
+        *w++ = '\n';
+        in += taken;
+        ++lines;
+      }
+      p = w;
+      lines_ = lines;
+      if (in == end) break;
+    }
+    in = GeneralLine(in, end, p);
+  }
+}
+
+void LineCompleter::Finish(std::string& out) {
+  if (!open_ && lines_ != 0) return;
+  const std::size_t used = out.size();
+  GrowForWriting(out, used + 8);
+  char* p = out.data() + used;
+  if (cr_) {
+    cr_ = false;
+    Take('\r', p);
+  }
+  EndLine(p);
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+}  // namespace corvane::cli
