@@ -9,7 +9,9 @@
 // call on. A program that never meets such a server never loads the DLL.
 //
 // libpq is compiled with _NO_KSECDD_IMPORT_, so that it calls these
-// functions directly instead of through the import table.
+// functions directly instead of through the import table. Without the DLL or
+// the function, each call fails with SEC_E_INTERNAL_ERROR, and libpq reports
+// that SSPI failed.
 #define SECURITY_WIN32
 #ifndef _NO_KSECDD_IMPORT_
 #define _NO_KSECDD_IMPORT_
@@ -20,6 +22,8 @@
 #include "system_library.h"
 
 namespace {
+
+constexpr SECURITY_STATUS kNoSecur32 = SEC_E_INTERNAL_ERROR;
 
 HMODULE Secur32() {
   static const HMODULE secur32 = corvane::LoadSystemLibrary(L"secur32.dll");
@@ -42,7 +46,7 @@ SECURITY_STATUS WINAPI AcquireCredentialsHandleA(SEC_CHAR* principal, SEC_CHAR* 
                                                  void* get_key_argument, PCredHandle credential,
                                                  PTimeStamp expiry) {
   static const auto acquire = Secur32Function<decltype(&AcquireCredentialsHandleA)>("AcquireCredentialsHandleA");
-  if (acquire == nullptr) return SEC_E_SECPKG_NOT_FOUND;
+  if (acquire == nullptr) return kNoSecur32;
   return acquire(principal, package, use, logon_id, auth_data, get_key, get_key_argument, credential, expiry);
 }
 
@@ -54,26 +58,26 @@ SECURITY_STATUS WINAPI InitializeSecurityContextA(PCredHandle credential, PCtxtH
                                                   PTimeStamp expiry) {
   static const auto initialize =
       Secur32Function<decltype(&InitializeSecurityContextA)>("InitializeSecurityContextA");
-  if (initialize == nullptr) return SEC_E_SECPKG_NOT_FOUND;
+  if (initialize == nullptr) return kNoSecur32;
   return initialize(credential, context, target, requirements, reserved1, data_representation, input, reserved2,
                     new_context, output, attributes, expiry);
 }
 
 SECURITY_STATUS WINAPI FreeCredentialsHandle(PCredHandle credential) {
   static const auto free_credentials = Secur32Function<decltype(&FreeCredentialsHandle)>("FreeCredentialsHandle");
-  if (free_credentials == nullptr) return SEC_E_INVALID_HANDLE;
+  if (free_credentials == nullptr) return kNoSecur32;
   return free_credentials(credential);
 }
 
 SECURITY_STATUS WINAPI DeleteSecurityContext(PCtxtHandle context) {
   static const auto delete_context = Secur32Function<decltype(&DeleteSecurityContext)>("DeleteSecurityContext");
-  if (delete_context == nullptr) return SEC_E_INVALID_HANDLE;
+  if (delete_context == nullptr) return kNoSecur32;
   return delete_context(context);
 }
 
 SECURITY_STATUS WINAPI FreeContextBuffer(void* buffer) {
   static const auto free_buffer = Secur32Function<decltype(&FreeContextBuffer)>("FreeContextBuffer");
-  if (free_buffer == nullptr) return SEC_E_INVALID_HANDLE;
+  if (free_buffer == nullptr) return kNoSecur32;
   return free_buffer(buffer);
 }
 
