@@ -59,7 +59,14 @@ def problems(data):
         found.append(f"dpiAware is {aware}, not true/pm")
     if [[p.strip() for p in a.split(",")] for a in awareness] != [["PerMonitorV2", "PerMonitor"]]:
         found.append(f"dpiAwareness is {awareness}, not PerMonitorV2, PerMonitor")
-    for dll, functions in Pe(data).imported_functions().items():
+    return found + imports_newer_than_windows_7(Pe(data))
+
+
+def imports_newer_than_windows_7(pe):
+    """Failure messages for the DLLs and functions that `pe` imports and
+    Windows 7 lacks."""
+    found = []
+    for dll, functions in pe.imported_functions().items():
         if NEWER_DLLS.match(dll):
             found.append(f"imports {dll}")
         newer = sorted(set(functions) & NEWER_THAN_WINDOWS_7)

@@ -1,5 +1,5 @@
 /* A stand-in for a system DLL planted beside a program, as in a download
- * folder: built as UxTheme.dll, bcrypt.dll and corvane-planted.dll. When any
+ * folder: built as UxTheme.dll, bcrypt.dll, secur32.dll and corvane-planted.dll. When any
  * process loads it, it leaves a marker file "<its own path>.loaded", so that a
  * test sees that it ran. It exports, as do-nothing stand-ins, the functions
  * that the programs use from the real DLLs, so that a program that imported
@@ -87,4 +87,43 @@ __declspec(dllexport) LONG WINAPI BCryptHash(void* algorithm, PUCHAR secret, ULO
 {
     (void)algorithm, (void)secret, (void)secret_size, (void)input, (void)input_size, (void)output, (void)output_size;
     return STATUS_NOT_SUPPORTED;
+}
+
+/* secur32.dll: the SSPI functions that libpq calls */
+__declspec(dllexport) LONG WINAPI AcquireCredentialsHandleA(char* principal, char* package, ULONG use, void* logon_id,
+                                                            void* auth_data, void* get_key, void* get_key_argument,
+                                                            void* credential, void* expiry)
+{
+    (void)principal, (void)package, (void)use, (void)logon_id, (void)auth_data, (void)get_key,
+        (void)get_key_argument, (void)credential, (void)expiry;
+    return SEC_E_UNSUPPORTED_FUNCTION;
+}
+
+__declspec(dllexport) LONG WINAPI InitializeSecurityContextA(void* credential, void* context, char* target,
+                                                             ULONG requirements, ULONG reserved1,
+                                                             ULONG data_representation, void* input, ULONG reserved2,
+                                                             void* new_context, void* output, ULONG* attributes,
+                                                             void* expiry)
+{
+    (void)credential, (void)context, (void)target, (void)requirements, (void)reserved1, (void)data_representation,
+        (void)input, (void)reserved2, (void)new_context, (void)output, (void)attributes, (void)expiry;
+    return SEC_E_UNSUPPORTED_FUNCTION;
+}
+
+__declspec(dllexport) LONG WINAPI FreeCredentialsHandle(void* credential)
+{
+    (void)credential;
+    return SEC_E_UNSUPPORTED_FUNCTION;
+}
+
+__declspec(dllexport) LONG WINAPI DeleteSecurityContext(void* context)
+{
+    (void)context;
+    return SEC_E_UNSUPPORTED_FUNCTION;
+}
+
+__declspec(dllexport) LONG WINAPI FreeContextBuffer(void* buffer)
+{
+    (void)buffer;
+    return SEC_E_UNSUPPORTED_FUNCTION;
 }
