@@ -84,5 +84,15 @@ function(corvane_add_gtest name)
   if(T_TIMEOUT)
     list(APPEND extra TIMEOUT ${T_TIMEOUT})
   endif()
-  corvane_add_test(NAME ${name} COMMAND ${name} LABELS ${T_LABELS} ENVIRONMENT ${T_ENVIRONMENT} ${extra})
+  # Under Wine the program is judged by what it prints as well as by its
+  # exit status (wine-gtest.sh); a program whose every test was skipped is
+  # not run.
+  set(command ${name})
+  if(CMAKE_CROSSCOMPILING)
+    set(command ${CMAKE_SOURCE_DIR}/cmake/wine-gtest.sh $<TARGET_FILE:${name}>)
+  endif()
+  corvane_add_test(NAME ${name} COMMAND ${command} LABELS ${T_LABELS} ENVIRONMENT ${T_ENVIRONMENT} ${extra})
+  if(CMAKE_CROSSCOMPILING)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
 endfunction()
