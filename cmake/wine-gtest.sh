@@ -15,7 +15,7 @@ summary() { tr -d '\r' <"$log" | sed -n "s/^\[  $1 *\] \([0-9][0-9]*\) tests\{0,
 ran=$(tr -d '\r' <"$log" | grep -cE '^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran\.')
 passed=$(summary PASSED) skipped=$(summary SKIPPED)
 
-if [ "$ran" -eq 0 ] || [ -z "$passed" ] || [ "$passed" -eq 0 ] && [ "${skipped:-0}" -eq 0 ]; then
+if [ "$ran" -eq 0 ] || [ -z "$passed" ] || { [ "$passed" -eq 0 ] && [ "${skipped:-0}" -eq 0 ]; }; then
   echo "wine-gtest: $1 ended (status $status) without a passed or skipped test in GoogleTest's summary: it did not run to its end, or ran no test" >&2
   exit 1
 fi
