@@ -30,11 +30,6 @@ start)
   fi
   DISPLAY=$(cat "$state/display"); export DISPLAY
   "$WINE" wineboot -i </dev/null >"$state/wineboot.log" 2>&1
-  # One Wine server for the prefix, kept running between the programs of the
-  # tests (up to 5 minutes without any); else each program that starts when
-  # no other runs starts a server of its own.
-  wineserver -w
-  wineserver -p300 </dev/null >/dev/null 2>&1 || true
   echo "wine-env: prefix $WINEPREFIX on display $DISPLAY"
   ;;
 stop)
