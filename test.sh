@@ -9,6 +9,20 @@ bash .ci/setup || exit 1
 presets=(native native-asan win64 win32)
 if grep -q '"name": "fuzz"' CMakePresets.json; then presets+=(fuzz); fi
 
+# not_run_reason BUILD TEST: the reasons that a skipped test printed (the
+# line after GoogleTest's "Skipped", or a line that says "not run"), from
+# CTest's log of the last run.
+not_run_reason() {
+  awk -v test="$2" '
+    $0 ~ "^[0-9]+/[0-9]+ Test: " test "$" { inside = 1; next }
+    inside && /^<end of output>$/ { exit }
+    inside && after_skip { reasons = reasons (reasons ? "; " : "") $0; after_skip = 0; next }
+    inside && /: Skipped\r?$/ { after_skip = 1; next }
+    inside && /not run/ { reasons = reasons (reasons ? "; " : "") $0 }
+    END { print (reasons ? reasons : "no reason given") }
+  ' "$1/Testing/Temporary/LastTest.log" | tr -d '\r'
+}
+
 passed=0 failed=0 not_run=0 status=0
 for preset in "${presets[@]}"; do
   echo "=== $preset: configure and build"
@@ -26,6 +40,13 @@ for preset in "${presets[@]}"; do
   # are left out of the summary's count, Skipped ones are counted in it.
   disabled=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Disabled\)$' "$log")
   skipped=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log")
+  # Each test not run, with the reason it gave.
+  for name in $(sed -nE 's/^[[:space:]]+[0-9]+ - (.*) \(Skipped\)$/\1/p' "$log"); do
+    echo "=== $preset: not run: $name: $(not_run_reason "build/$preset" "$name")"
+  done
+  for name in $(sed -nE 's/^[[:space:]]+[0-9]+ - (.*) \(Disabled\)$/\1/p' "$log"); do
+    echo "=== $preset: not run: $name: disabled on this machine (see the warning of its configuration)"
+  done
   rm -f "$log"
   if [ -n "$summary" ]; then
     f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")

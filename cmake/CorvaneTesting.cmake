@@ -5,18 +5,24 @@
 set(CORVANE_WINE_STATE ${CMAKE_BINARY_DIR}/wine-env)
 
 # Some kernels run no 32-bit programs at all (their IA-32 emulation is off).
-# There the i686 build's tests cannot run under Wine: they are registered but
-# disabled, so that CTest lists them as not run, and a warning says why.
+# There the i686 build's tests run Wine's 32-bit loader under qemu-i386
+# (wine-qemu.sh; .ci/setup fetches it). Without it they cannot run: they are
+# registered but disabled, so that CTest lists them as not run, and a warning
+# says why. A missing Wine is not hidden this way: its tests fail.
 set(CORVANE_WINE_TESTS_DISABLED OFF)
 if(CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 4)
-  # bash exits with 126 when the kernel refuses to execute the file; a
-  # missing Wine (127) is not hidden this way: its tests fail.
-  execute_process(COMMAND bash -c "exec /usr/lib/wine/wine --version"
-                  RESULT_VARIABLE wine_i386 OUTPUT_QUIET ERROR_QUIET)
-  if(wine_i386 EQUAL 126)
+  execute_process(
+    COMMAND sh -c "CORVANE_WINE_SCRIPTS=$0; . \"$0/wine-loader.sh\"
+                   if [ -e /usr/lib/wine/wine ] && ! wine_runs_win32; then echo none
+                   elif wine_needs_qemu && wine_qemu_ready; then echo qemu; fi"
+            ${CMAKE_CURRENT_LIST_DIR}
+    OUTPUT_VARIABLE wine_i386 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(wine_i386 STREQUAL "none")
     set(CORVANE_WINE_TESTS_DISABLED ON)
-    message(WARNING "This machine cannot run 32-bit programs: the i686 tests "
-                    "under Wine are disabled here. The x86-64 build runs its tests.")
+    message(WARNING "This machine cannot run 32-bit programs and has no qemu-i386 "
+                    "runner (run .ci/setup): the i686 tests under Wine are disabled here.")
+  elseif(wine_i386 STREQUAL "qemu")
+    message(STATUS "The i686 tests run Wine's 32-bit loader under qemu-i386")
   endif()
 endif()
 
@@ -78,5 +84,15 @@ function(corvane_add_gtest name)
   if(T_TIMEOUT)
     list(APPEND extra TIMEOUT ${T_TIMEOUT})
   endif()
-  corvane_add_test(NAME ${name} COMMAND ${name} LABELS ${T_LABELS} ENVIRONMENT ${T_ENVIRONMENT} ${extra})
+  # Under Wine the program is judged by what it prints as well as by its
+  # exit status (wine-gtest.sh); a program whose every test was skipped is
+  # not run.
+  set(command ${name})
+  if(CMAKE_CROSSCOMPILING)
+    set(command ${CMAKE_SOURCE_DIR}/cmake/wine-gtest.sh $<TARGET_FILE:${name}>)
+  endif()
+  corvane_add_test(NAME ${name} COMMAND ${command} LABELS ${T_LABELS} ENVIRONMENT ${T_ENVIRONMENT} ${extra})
+  if(CMAKE_CROSSCOMPILING)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
 endfunction()

@@ -75,12 +75,13 @@ for _ in $(seq 300); do
 done
 [ -n "$wid" ] || { echo "run-window: the window did not appear" >&2; exit 1; }
 
-# Take the picture once the banner (teal) has been painted.
+# Take the picture once the banner (teal) has been painted: at 100 % its
+# left edge, at larger scales further in (the name stands between).
 shot=$build/screenshots/window$suffix.png
 mkdir -p "$(dirname "$shot")"
 for _ in $(seq 300); do
   import -window "$wid" "$shot" 2>/dev/null &&
-    [ "$(convert "$shot" -format '%[fx:p{60,60}.b>0.3 && p{60,60}.r<0.2]' info: 2>/dev/null)" = 1 ] && break
+    [ "$(convert "$shot" -format '%[fx:(p{20,60}.b>0.3 && p{20,60}.r<0.2) || (p{60,60}.b>0.3 && p{60,60}.r<0.2)]' info: 2>/dev/null)" = 1 ] && break
   sleep 0.2
 done
 echo "run-window: Corvane is running on the virtual display $DISPLAY"
