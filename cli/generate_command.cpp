@@ -5,7 +5,6 @@
 #include "file_io.h"
 #include "generate_warnings.h"
 #include "ledger_reservation.h"
-#include "ledger_session.h"
 #include "line_ends.h"
 #include "sequence.h"
 #include "sequence_stream.h"
@@ -23,19 +22,19 @@ int RunGenerate(const Invocation& invocation, Progress& progress) {
   request.copies = invocation.copies;
   request.columns = invocation.columns;
   request.quantity = invocation.count;
-  // Without a ledger the output is written as asked, as the window writes it;
-  // what makes its entries no identifiers is told on standard error. A ledger
-  // refuses such a batch instead, naming the first body outside.
-  if (LedgerLocation(invocation.ledger).empty())
-    for (const std::string& warning : GenerateWarnings(request)) {
-    WriteStandardError("corvane: warning: " + warning + "\n");
-  }
-  SequenceStream stream(std::move(request));
-
-  // With a ledger, the batch is reserved before anything is written.
+  // With a ledger, the batch is reserved before anything is written; the
+  // ledger refuses a batch whose entries are no identifiers, naming the first.
   std::optional<int> refused;
   const std::unique_ptr<LedgerReservation> reservation = LedgerReservation::Begin(invocation, &refused);
   if (refused) return *refused;
+  // Without one the output is written as asked, as the window writes it;
+  // what makes its entries no identifiers is told on standard error.
+  if (!reservation) {
+    for (const std::string& warning : GenerateWarnings(request)) {
+      WriteStandardError("corvane: warning: " + warning + "\n");
+    }
+  }
+  SequenceStream stream(std::move(request));
   try {
     Write(invocation, stream, progress, reservation.get());
   } catch (const std::exception& error) {

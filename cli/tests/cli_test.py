@@ -442,7 +442,7 @@ def group_line_rule(r):
         out, _ = r.expect_run(f"zero byte {name}: check", ["check", "in.txt"], None, status=1)
         r.expect(f"zero byte {name}: check reports the line {out[-200:]!r}",
                  f"\n{line}: bad character \\x00\n".encode() in b"\n" + out, True)
-    r.expect_run("zero byte: check's report", ["check"], b"1: bad character \\x00\n1 lines, 1 bad, 0 too short\n",
+    r.expect_run("zero byte: check's report", ["check"], b"1: bad character \\x00\n1 line, 0 identifiers, 1 bad, 0 too short\n",
                  status=1, stdin=b"351458050000012\0junk\n")
 
 
@@ -810,11 +810,8 @@ def group_streams(r):
          [{"input": "\0" * 64, "valid": False, "error": f"too long: {size} bytes"},
           {"input": "351458050000012", "valid": True, "error": None}]),
         (["check"], digits, 1, f"1: too long ({size} bytes): {'1' * 64}...\n1 line, 1 bad, 0 too short\n".encode()),
-        # The zero byte cuts the line, as completion does: what is left is too short.
-        (["check"], zeros, 0, b"2 lines, 0 bad, 1 too short\n"),
-        (["check"], digits, 1, f"1: too long ({size} bytes): {'1' * 64}...\n1 lines, 1 bad, 0 too short\n".encode()),
         # A zero byte makes its line bad, however long.
-        (["check"], zeros, 1, b"1: bad character \\x00\n2 lines, 1 bad, 0 too short\n"),
+        (["check"], zeros, 1, b"1: bad character \\x00\n2 lines, 1 identifier, 1 bad, 0 too short\n"),
         # complete gives out the bytes of a line as they come; each pair of
         # ones adds 1 + 2 to its Luhn sum.
         (["complete"], digits, 0, digits + b"%d\r\n" % ((10 - size // 2 * 3 % 10) % 10)),
