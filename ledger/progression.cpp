@@ -37,12 +37,12 @@ Ascending Ascend(const Progression& p) {
 // The inverse of a modulo m, for a and m coprime and m >= 2. The extended
 // Euclidean algorithm on magnitudes: the coefficients of a alternate in
 // sign, so only their sizes are kept, and the sign of the last one follows
-// from the number of steps.
+// from the number of steps. The loop ends whatever a and m are.
 std::uint64_t InverseModulo(std::uint64_t a, std::uint64_t m) {
   std::uint64_t r0 = m, r1 = a % m;
   std::uint64_t u0 = 0, u1 = 1;
   bool positive = true;
-  while (r1 != 1) {
+  while (r1 > 1) {
     const std::uint64_t q = r0 / r1;
     const std::uint64_t r2 = r0 - q * r1;
     r0 = r1;
