@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <lmcons.h>
 
 #include "station_names.h"
 
@@ -25,8 +26,8 @@ std::string HostName() {
 
 // GetUserNameW is in advapi32.dll, a KnownDLL.
 std::string LoginName() {
-  wchar_t name[257] = {};
-  DWORD size = 257;
+  wchar_t name[UNLEN + 1] = {};
+  DWORD size = UNLEN + 1;
   return GetUserNameW(name, &size) ? Ansi(name) : "unknown";
 }
 

@@ -228,6 +228,18 @@ def group_records(r):
              (code, err.decode().splitlines()[0]), (1, "clash.txt:2: already issued in batch 5"))
     code, out, err = r.corvane("ledger", "check", "--start", "35145807900000")
     r.expect("import: nothing of a refused import recorded", code, 0)
+    # Copies (a body repeated on the next line) count once; a run ends at the TAC's end.
+    with open(r.path("copies.txt"), "w") as f:
+        f.write("".join(identifier(b) + " " + identifier(b) + "\r\n" for b in (35145807600000, 35145807600001)))
+        f.write(identifier(35145807600001)[:14] + "\n" + identifier(35145807999999) + "\n" + identifier(35145808000000) + "\n")
+    code, out, err = r.corvane("ledger", "import", "copies.txt", "--station", "archive")
+    r.expect(f"import: copies once, runs split at the TAC ({err!r})", (code, out),
+             (0, b"imported 4 bodies as 3 batches\n"))
+    with open(r.path("bad.txt"), "w") as f:
+        f.write(identifier(35145807700000) + "\n" + identifier(35145807700001)[:14] + "9\n")
+    code, out, err = r.corvane("ledger", "import", "bad.txt")
+    r.expect("import: a wrong check character names its line", (code, err.startswith(b"corvane: bad.txt:2: ")),
+             (2, True))
 
 
 def group_races(r):
