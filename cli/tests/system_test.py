@@ -324,7 +324,9 @@ def dead_pid():
 def group_leftovers(t):
     host = socket.gethostname()
     pid = dead_pid()
-    alive = os.getpid()
+    # A process that runs, and that a signal would end.
+    live = subprocess.Popen(["sleep", "600"], preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_DFL))
+    alive = live.pid
     # (name, whether a later run removes it)
     names = [(f".corvane-{pid:x}-1a2b3c4d-1-{host}", True),
              (f".corvane-{pid:x}-0-ff-{host}", True),
@@ -357,6 +359,9 @@ def group_leftovers(t):
     t.expect("a later run: status", (status, err), (0, b""))
     t.expect("a later run removes what a dead run of this host left, only that",
              sorted(n for n in os.listdir(t.work) if n not in ("out.txt", "elsewhere")), kept)
+    t.expect("the running process is asked nothing", live.poll(), None)
+    live.kill()
+    live.wait()
     t.expect("only in the output's folder", os.listdir(t.path("elsewhere")), [f".corvane-{pid:x}-1a2b3c4d-1-{host}"])
     for name in os.listdir(t.work):
         if name.startswith(".corvane"):
