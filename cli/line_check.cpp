@@ -58,15 +58,13 @@ void SplitColumns(std::string_view line, std::vector<std::string_view>& columns)
     const std::size_t end = std::min(line.find(' ', at), line.size());
     const std::string_view field = line.substr(at, end - at);
     if (field.size() < kCheckedLineLength) {
-      // A field too short for an identifier: the line is one identifier
-      // written with spaces, or a short last line's closing space.
-      if (!field.empty() || end + 1 < line.size()) {
-        columns.clear();
-        return;
-      }
-    } else {
-      columns.push_back(field);
+      // A field too short for an identifier, or none between two spaces:
+      // the line is one identifier written with spaces. (The closing space
+      // of a short last line ends the loop with no field after it.)
+      columns.clear();
+      return;
     }
+    columns.push_back(field);
     at = end + 1;
   }
   if (columns.size() < 2) columns.clear();

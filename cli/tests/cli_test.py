@@ -15,6 +15,7 @@ import codecs
 import json
 import os
 import random
+import re
 import resource
 import select
 import shutil
@@ -652,6 +653,9 @@ def group_errors(r):
         r.expect(f"help {args}: text", out.startswith(usage), True)
         # A terminal of 80 columns shows every line whole.
         r.expect(f"help {args}: lines wider than 80 columns", [l for l in out.splitlines() if len(l) > 80], [])
+        # Counts in the examples agree with their nouns: "1 duplicate", "2 lines".
+        counted = re.findall(rb"\b(\d+) (line|identifier|duplicate)(s?)\b", out)
+        r.expect(f"help {args}: plurals", [c for c in counted if (c[0] == b"1") != (c[2] == b"")], [])
 
     # Input and output errors name the file and give a reason; nothing is created.
     for args, name in [(["complete", "missing.txt", "-o", "never.txt"], "missing.txt"),

@@ -71,6 +71,7 @@ TEST(LineCheck, SplitsTheColumnsThatGenerateWrites) {
       // A short last line ends with a space.
       {"351458050000012 351458050000020 ", {"351458050000012", "351458050000020"}},
       {"351458050000012 ", {}},
+      {"351458050000012 351458050000020  ", {}},
       // One identifier written with spaces, or a field too short.
       {"35145 805000001 2", {}},
       {"351458050000012 35145805000002", {}},
