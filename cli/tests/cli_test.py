@@ -334,6 +334,9 @@ def group_line_rule(r):
                           ("UTF-32 LE", text.encode("utf-32-le")),
                           ("UTF-32 BE", text.encode("utf-32-be"))]:
         what = f"{name}, {content[:4]!r}"
+        # Each command once for UTF-32 without a mark, which is known by the
+        # same first line as the others.
+        every = name.startswith("UTF-16") or content[:1] != b"3" and content[:3] != b"\0\0\0"
         r.put("in.txt", content)
         if os.path.exists(r.path("new.txt")):
             os.remove(r.path("new.txt"))
@@ -341,6 +344,8 @@ def group_line_rule(r):
         for args, stdin in [(["complete", "in.txt", "-o", "new.txt"], b""), (["complete", "in.txt", "-o", "kept.txt"], b""),
                             (["complete", "-o", "kept.txt"], "in.txt"), (["check", "in.txt"], b""),
                             (["check", "good.txt", "in.txt"], b""), (["info"], "in.txt")]:
+            if not every and args[-1] not in ("new.txt", "in.txt"):
+                continue
             r.put("good.txt", b"351458050000012\r\n")
             _, err = r.expect_run(f"{what}: {args}", args, b"", status=2, stdin=stdin)
             message = err.decode("gbk", "replace")
