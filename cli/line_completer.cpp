@@ -1,5 +1,6 @@
 #include "line_completer.h"
 
+#include <array>
 #include <cstddef>
 
 #include "check_char.h"
@@ -49,8 +50,40 @@ void LineCompleter::EndLine(char*& p) {
   length_ = sum_ = 0;
 }
 
+// Bytes that end a run which cleaning keeps as it is: those that may end
+// the line or start its end (LF, CR), that cleaning drops or pairs (space,
+// 80 hex and above) and the zero byte.
+constexpr std::array<bool, 256> kRunStops = [] {
+  std::array<bool, 256> stops{};
+  stops['\n'] = stops['\r'] = stops[' '] = stops[0] = true;
+  for (std::size_t c = 0x80; c < 0x100; ++c) stops[c] = true;
+  return stops;
+}();
+
+const char* LineCompleter::PlainRun(const char* in, const char* end, char*& p) {
+  const LuhnTable& table = *table_;
+  const char* q = in;
+  char* w = p;
+  std::uint64_t sum = sum_;
+  std::uint64_t length = length_;
+  while (q != end && !kRunStops[static_cast<unsigned char>(*q)]) {
+    sum += table[length & 1][static_cast<unsigned char>(*q)];
+    ++length;
+    *w++ = *q++;
+  }
+  if (q != in) open_ = true;
+  p = w;
+  sum_ = sum;
+  length_ = length;
+  return q;
+}
+
 const char* LineCompleter::GeneralLine(const char* in, const char* end, char*& p) {
   while (in != end) {
+    if (!cr_ && lead_ < 0) {
+      in = PlainRun(in, end, p);
+      if (in == end) break;
+    }
     const auto c = static_cast<unsigned char>(*in++);
     if (cr_) {
       cr_ = false;

@@ -57,6 +57,9 @@ class LineCompleter {
  private:
   // Completes the lines of the bytes from `in` to `end`, writing to `p`.
   void FeedLines(const char* in, const char* end, char*& p);
+  // Copies the bytes from `in` that cleaning keeps as they are, adding
+  // them to the line's sum; returns where they end.
+  const char* PlainRun(const char* in, const char* end, char*& p);
   // Completes the bytes from `in` up to the end of their line or to `end`,
   // writing to `p`; returns where it stopped.
   const char* GeneralLine(const char* in, const char* end, char*& p);

@@ -46,23 +46,25 @@ constexpr std::uint64_t DecimalPairs(std::uint64_t values) {
 constexpr std::uint64_t ByteSum(std::uint64_t word) { return (word * kOnes) >> 56; }
 
 // What a byte adds to a MEID's Luhn sum at an odd ([0]) and an even ([1])
-// position, with 256 added for a byte that is no hexadecimal digit.
+// position, as the engine's table gives it, with 256 added for a byte that
+// is no hexadecimal digit ("a" to "f" are).
 struct HexTable {
   std::uint16_t add[2][256];
 };
-constexpr HexTable MakeHexTable() {
-  HexTable table{};
-  for (int b = 0; b < 256; ++b) {
-    int v = -1;
-    if (b >= '0' && b <= '9') v = b - '0';
-    if (b >= 'A' && b <= 'F') v = b - 'A' + 10;
-    if (b >= 'a' && b <= 'f') v = b - 'a' + 10;
-    table.add[0][b] = static_cast<std::uint16_t>(v < 0 ? 256 : v);
-    table.add[1][b] = static_cast<std::uint16_t>(v < 0 ? 256 : (2 * v < 16 ? 2 * v : 2 * v - 15));
-  }
+inline const HexTable& HexTableOf() {
+  static const HexTable table = [] {
+    HexTable t{};
+    const LuhnTable& luhn = LuhnTableOf(SerialMode::Meid);
+    for (int b = 0; b < 256; ++b) {
+      const bool hex = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
+      for (int parity = 0; parity < 2; ++parity) {
+        t.add[parity][b] = static_cast<std::uint16_t>(luhn[parity][b] + (hex ? 0 : 256));
+      }
+    }
+    return t;
+  }();
   return table;
 }
-inline constexpr HexTable kHexTable = MakeHexTable();
 
 }  // namespace common_line_detail
 
@@ -87,7 +89,7 @@ inline bool CompleteCommonBody(const char* in, SerialMode mode, char* out) {
                                          (d::DecimalPairs(second - d::kOnes * '0') & d::kLow6));
     check = CheckCharOfSum(sum, SerialMode::Imei);
   } else {
-    const auto& add = d::kHexTable.add;
+    const auto& add = d::HexTableOf().add;
     const auto* b = reinterpret_cast<const unsigned char*>(in);
     std::uint32_t sum = 0;
     for (int i = 0; i < 14; i += 2) sum += add[0][b[i]] + add[1][b[i + 1]];

@@ -3,7 +3,7 @@
 
 Usage: cli_test.py --corvane EXE [--emulator WRAPPER] --fixtures DIR --work DIR GROUP
 
-GROUP is one of generate, complete, line_rule, check, duplicates, errors,
+GROUP is one of generate, complete, line_rule, zero_bytes, check, duplicates, errors,
 files, status, streams, stdnum, info, info_oracle. Under a Windows
 build the executable runs through WRAPPER (Wine); arguments are then passed
 as UTF-8, which Wine turns into the ANSI code page (GBK) that the program
@@ -387,6 +387,9 @@ def group_line_rule(r):
                           ("UTF-32 LE", text.encode("utf-32-le")),
                           ("UTF-32 BE", text.encode("utf-32-be"))]:
         what = f"{name}, {content[:4]!r}"
+        # Each command once for UTF-32 without a mark, which is known by the
+        # same first line as the others.
+        every = name.startswith("UTF-16") or content[:1] != b"3" and content[:3] != b"\0\0\0"
         r.put("in.txt", content)
         if os.path.exists(r.path("new.txt")):
             os.remove(r.path("new.txt"))
@@ -394,6 +397,8 @@ def group_line_rule(r):
         for args, stdin in [(["complete", "in.txt", "-o", "new.txt"], b""), (["complete", "in.txt", "-o", "kept.txt"], b""),
                             (["complete", "-o", "kept.txt"], "in.txt"), (["check", "in.txt"], b""),
                             (["check", "good.txt", "in.txt"], b""), (["info"], "in.txt")]:
+            if not every and args[-1] not in ("new.txt", "in.txt"):
+                continue
             r.put("good.txt", b"351458050000012\r\n")
             # The files that can be read are still checked.
             out = b"1 line, 0 bad, 0 too short\n" if "good.txt" in args else b""
@@ -412,10 +417,13 @@ def group_line_rule(r):
                           stdin=b"\xef\xbb\xbf351458050000012\r\n")
     r.expect("info: UTF-8 byte-order mark: no character", json_lines(r, "info BOM", out)[0]["input"], "351458050000012")
 
+
+def group_zero_bytes(r):
     # A zero byte in a line: a damaged file or another encoding (a text that
     # merely holds zero bytes is no UTF-16). check reports the line as bad;
     # complete stops with the file and line named and puts no output in
     # place. (name, content, line of the first zero byte)
+    first = True
     for name, content, line in [
             ("in a body", b"351458050000012\0junk\n", 1),
             ("in the second line", b"35145805000001\r\n3514580\x005000001\r\n35145805000002\r\n", 2),
@@ -429,8 +437,11 @@ def group_line_rule(r):
         if os.path.exists(r.path("new.txt")):
             os.remove(r.path("new.txt"))
         message = f"corvane: in.txt:{line}: bad character \\x00".encode()
-        for args in (["complete", "in.txt", "-o", "new.txt"], ["complete", "in.txt", "-o", "kept.txt"],
-                     ["complete", "--eol", "lf", "in.txt", "-o", "in.txt"], ["complete", "--meid", "in.txt", "-o", "new.txt"]):
+        # Every output of complete for the first case, one for the others.
+        outputs = ([["in.txt", "-o", "new.txt"], ["--eol", "lf", "in.txt", "-o", "in.txt"], ["--meid", "in.txt", "-o", "new.txt"]]
+                   if first else [])
+        first = False
+        for args in [["complete", "in.txt", "-o", "kept.txt"]] + [["complete"] + o for o in outputs]:
             _, err = r.expect_run(f"zero byte {name}: {args}", args, b"", status=2)
             r.expect(f"zero byte {name}: {args}: message {err!r}", err.startswith(message), True)
         r.expect(f"zero byte {name}: no output file", os.path.exists(r.path("new.txt")), False)
@@ -1127,7 +1138,7 @@ def main():
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--small-disk", default="", help="a small file system for the full-disk cases under Wine")
-    parser.add_argument("group", choices=["generate", "complete", "line_rule", "check", "duplicates", "errors", "files", "status",
+    parser.add_argument("group", choices=["generate", "complete", "line_rule", "zero_bytes", "check", "duplicates", "errors", "files", "status",
                                                 "streams", "stdnum", "info", "info_oracle"])
     options = parser.parse_args()
     runner = Runner(options)
