@@ -25,6 +25,8 @@ const IniCase kIniCases[] = {
     {"the last line without an end", "x=1\nledger=a.sqlite", "a.sqlite"},
     {"spaces and tabs around key and value", " \tledger \t= \t C:\\My Ledger\\a.sqlite \t\r\n",
      "C:\\My Ledger\\a.sqlite"},
+    {"one blank after the key and after the value", "ledger =a.sqlite \r\n", "a.sqlite"},
+    {"three blanks after the value", "ledger=a.sqlite \t \n", "a.sqlite"},
     {"a quoted value", "ledger=\" C:\\My Ledger\\a.sqlite \"\r\n", " C:\\My Ledger\\a.sqlite "},
     {"a lone quote stays", "ledger=\"a.sqlite\n", "\"a.sqlite"},
     {"a byte-order mark", "\xEF\xBB\xBFledger=a.sqlite\r\n", "a.sqlite"},
