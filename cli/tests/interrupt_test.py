@@ -182,10 +182,12 @@ def main():
     hidden_proc = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
                    'mount -t tmpfs none /proc && exec "$0" "$@"']
     prefixes = [("", [], None)]
-    if subprocess.run(hidden_proc + ["true"], capture_output=True).returncode == 0:
+    # (A sanitizer build cannot run there: its run-time reads its options
+    # and, at exit, its threads from /proc.)
+    if subprocess.run(hidden_proc + [t.exe, "--version"], capture_output=True).returncode == 0:
         prefixes.append(("/proc hidden, ", hidden_proc, None))
     else:
-        print("note: no private mount namespace here: O_TMPFILE is refused by the shim instead")
+        print("note: corvane cannot run with /proc hidden here: O_TMPFILE is refused by the shim instead")
         prefixes.append(("O_TMPFILE refused, ", [], dict(os.environ, LD_PRELOAD=os.path.abspath(options.shim),
                                                           CORVANE_SHIM_FAIL="tmpfile=EOPNOTSUPP",
                                                           ASAN_OPTIONS="verify_asan_link_order=0")))
