@@ -335,7 +335,7 @@ def group_leftovers(t):
              (f".corvane-{pid:x}-1a2b3c4d-1-other-{host}", False),
              (f".corvane-{pid:x}-1a2b3c4d-1", False),               # no host
              (f".corvane-{pid:x}-1a2b3c4d-{host}", False),
-             (f".corvane-{pid:X}-1a2b3c4d-1-{host}", False),        # not the form it is written in
+             (f".corvane-{pid:x}-1A2B3C4D-1-{host}", False),        # not the form it is written in
              (f".corvane-0-1a2b3c4d-1-{host}", False),
              (f".corvane--1a2b3c4d-1-{host}", False),
              (f".corvane-1{pid:x}00000000-1-1-{host}", False),
@@ -376,11 +376,17 @@ def group_leftovers(t):
     deadline = time.monotonic() + 120
     while not t.hidden() and process.poll() is None and time.monotonic() < deadline:
         time.sleep(0.001)
-    process.send_signal(signal.SIGKILL)
+    # Stopped first, so that the file seen is the one the kill leaves: the run
+    # may otherwise put it in place between the look and the kill.
+    seen = []
+    if process.poll() is None:
+        os.kill(process.pid, signal.SIGSTOP)
+        seen = t.hidden()
+        process.send_signal(signal.SIGKILL)
     process.wait()
     left = t.hidden()
-    if process.returncode != -signal.SIGKILL:
-        print("note: the run ended before it could be killed")
+    if process.returncode != -signal.SIGKILL or not seen:
+        print("note: the run ended before it could be killed while it wrote")
     else:
         t.expect("killed outright: its hidden file is left", len(left), 1)
     status, _, err = t.run(["complete", "in.txt", "-o", "out.txt"])
