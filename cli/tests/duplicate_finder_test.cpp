@@ -371,25 +371,50 @@ TEST(DuplicateFinder, FindsCopiesAtEverySpacingAroundTheLongestStep) {
 // for IMEI, 14 hexadecimal digits for MEID), and of the decimal MEID's 18
 // digits and more: numbers that differ only in bits beyond a key's value
 // (2^56 and up) or in leading zeros are different bodies.
+// The decimal digits of 2^bit + base, most significant first, worked out on
+// digits so that no 128-bit type is needed (i686 has none).
+std::string PowerOfTwoPlus(int bit, unsigned base) {
+  std::string digits(1, 1);  // least significant first, as values 0..9
+  for (int i = 0; i < bit; ++i) {
+    int carry = 0;
+    for (char& d : digits) {
+      const int v = d * 2 + carry;
+      d = static_cast<char>(v % 10);
+      carry = v / 10;
+    }
+    if (carry != 0) digits.push_back(static_cast<char>(carry));
+  }
+  unsigned carry = 0;
+  for (std::size_t i = 0; base != 0 || carry != 0; ++i, base /= 10) {
+    if (i == digits.size()) digits.push_back(0);
+    const unsigned v = static_cast<unsigned>(digits[i]) + base % 10 + carry;
+    digits[i] = static_cast<char>(v % 10);
+    carry = v / 10;
+  }
+  std::string text;
+  for (auto d = digits.rbegin(); d != digits.rend(); ++d) text.push_back(static_cast<char>('0' + *d));
+  return text;
+}
+
+TEST(DuplicateFinder, PowerOfTwoPlusIsDecimal) {
+  EXPECT_EQ(PowerOfTwoPlus(0, 0), "1");
+  EXPECT_EQ(PowerOfTwoPlus(10, 12345), "13369");
+  EXPECT_EQ(PowerOfTwoPlus(64, 0), "18446744073709551616");
+  EXPECT_EQ(PowerOfTwoPlus(63, 12345), "9223372036854788153");
+  EXPECT_EQ(PowerOfTwoPlus(3, 99992), "100000");
+}
+
 TEST(DuplicateFinder, BodiesOfEveryLengthAreComparedWhole) {
-  __extension__ typedef unsigned __int128 Wide;  // 20 decimal digits
   std::vector<std::string> bodies;
   for (std::size_t length = 13; length <= 20; ++length) {
-    const auto decimal = [&](Wide value) {
-      std::string text(length, '0');
-      for (std::size_t i = length; i-- > 0 && value != 0; value /= 10) text[i] = static_cast<char>('0' + value % 10);
-      return text;
-    };
-    Wide most = 1;
-    for (std::size_t i = 0; i < length; ++i) most *= 10;
     for (int bit = 40; bit < 67; ++bit) {
-      const Wide power = static_cast<Wide>(1) << bit;
-      for (const Wide base : {static_cast<Wide>(0), static_cast<Wide>(12345)}) {
-        if (base + power < most) bodies.push_back(decimal(base + power));
+      for (const unsigned base : {0u, 12345u}) {
+        const std::string text = PowerOfTwoPlus(bit, base);
+        if (text.size() <= length) bodies.push_back(std::string(length - text.size(), '0') + text);
       }
     }
-    bodies.push_back(decimal(0));
-    bodies.push_back(decimal(most - 1));
+    bodies.push_back(std::string(length, '0'));
+    bodies.push_back(std::string(length, '9'));
     bodies.push_back(std::string(length, 'F'));
     bodies.push_back(std::string(length - 1, '0') + "a");
     std::mt19937_64 random(length);
