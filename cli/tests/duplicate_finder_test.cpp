@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -182,7 +183,11 @@ TEST(DuplicateFinder, PlacesWithColumns) {
     for (std::uint32_t column = 0; column <= (line % 7 == 0 ? 0u : 3u); ++column) {
       if (column == 0 && line % 7 != 0) continue;
       const LinePlace place{static_cast<std::uint32_t>(line / 1000), line * 100 + line % 5 * 17, column};
-      const std::string body = "4514580500" + std::to_string(1000 + (line * 3 + column) % 1700);
+      // (Formatted whole: MinGW's i686 g++ 12 warns falsely on a string
+      // joined to std::to_string.)
+      char text[32];
+      std::snprintf(text, sizeof text, "4514580500%04u", static_cast<unsigned>(1000 + (line * 3 + column) % 1700));
+      const std::string body = text;
       many.push_back({body, place});
       const auto [where, added] = first.try_emplace(body, place);
       if (!added) many_expected.push_back({place, where->second});
