@@ -47,12 +47,12 @@ static int parsed;
 static void Parse(void) {
   if (parsed) return;
   parsed = 1;
-  const char* spec = getenv("CORVANE_SHIM_FAIL");
-  while (spec && *spec) {
-    const char* end = strchr(spec, ',');
-    const size_t length = end ? (size_t)(end - spec) : strlen(spec);
+  const char* wanted = getenv("CORVANE_SHIM_FAIL");
+  while (wanted && *wanted) {
+    const char* end = strchr(wanted, ',');
+    const size_t length = end ? (size_t)(end - wanted) : strlen(wanted);
     char item[64] = "";
-    if (length < sizeof item) memcpy(item, spec, length), item[length] = '\0';
+    if (length < sizeof item) memcpy(item, wanted, length), item[length] = '\0';
     char* equal = strchr(item, '=');
     char* at = strchr(item, '@');
     if (at) *at = '\0';
@@ -64,13 +64,13 @@ static void Parse(void) {
           if (strcmp(equal + 1, kErrors[e].name) == 0) failure[c] = kErrors[e].value;
         }
         if (failure[c] == 0) {
-          fprintf(stderr, "shim: unknown error in '%s'\n", spec);
+          fprintf(stderr, "shim: unknown error in '%s'\n", wanted);
           abort();
         }
         after[c] = at ? atoll(at + 1) : 0;
       }
     }
-    spec = end ? end + 1 : NULL;
+    wanted = end ? end + 1 : NULL;
   }
 }
 
