@@ -73,12 +73,6 @@ ParseResult Error(std::string_view message, std::optional<Command> command) {
 
 // Joins the pieces of a message. (Built by appending: GCC 12 warns wrongly
 // about operator+ chains on temporaries at -O3.)
-std::string Message(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  for (const std::string_view piece : pieces) text += piece;
-  return text;
-}
-
 void Apply(Invocation& invocation, std::string_view name, std::string_view text, std::int32_t number) {
   if (name == "--start") invocation.start = text;
   else if (name == "--meid") invocation.mode = SerialMode::Meid;
@@ -120,7 +114,7 @@ ParseResult ParseCommand(Command command, std::span<const std::string_view> args
       continue;
     }
     if (!is_option) {
-      if (!takes_input || has_input) return Error(Message({"unexpected argument '", arg, "'"}), command);
+      if (!takes_input || has_input) return Error(Joined({"unexpected argument '", arg, "'"}), command);
       invocation.input = arg;
       has_input = true;
       continue;
@@ -132,42 +126,32 @@ ParseResult ParseCommand(Command command, std::span<const std::string_view> args
     if (arg == "--help" || arg == "-h") return Help(CommandHelp(command));
 
     // --name=value, -oVALUE, or a name whose value is the next argument.
-    std::string_view name = arg;
-    std::optional<std::string_view> value;
-    if (arg.starts_with("--")) {
-      if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-      }
-    } else if (arg.size() > 2) {
-      name = arg.substr(0, 2);
-      value = arg.substr(2);
-    }
+    auto [name, value] = SplitOption(arg);
     const OptionKind* known = nullptr;
     for (const OptionKind& option : options) {
       if (option.name == name) known = &option;
     }
-    if (known == nullptr) return Error(Message({"unknown option '", name, "'"}), command);
+    if (known == nullptr) return Error(Joined({"unknown option '", name, "'"}), command);
 
     if (known->value == Value::None) {
-      if (value) return Error(Message({name, ": takes no value"}), command);
+      if (value) return Error(Joined({name, ": takes no value"}), command);
       Apply(invocation, name, {}, 0);
       continue;
     }
     if (!value) {
-      if (i + 1 == args.size()) return Error(Message({name, ": missing value"}), command);
+      if (i + 1 == args.size()) return Error(Joined({name, ": missing value"}), command);
       value = args[++i];
     }
     std::int32_t number = 0;
     if (known->value == Value::Number) {
       const std::optional<std::int32_t> parsed = ParseInt32(*value);
       if (!parsed) {
-        return Error(Message({name, ": not a whole number in the 32-bit range: '", *value, "'"}), command);
+        return Error(Joined({name, ": not a whole number in the 32-bit range: '", *value, "'"}), command);
       }
       number = *parsed;
     }
     if (name == "--eol" && *value != "lf" && *value != "crlf") {
-      return Error(Message({"--eol: must be lf or crlf, not '", *value, "'"}), command);
+      return Error(Joined({"--eol: must be lf or crlf, not '", *value, "'"}), command);
     }
     if (name == "--start") has_start = true;
     Apply(invocation, name, *value, number);
@@ -199,6 +183,22 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+OptionWord SplitOption(std::string_view arg) {
+  if (arg.starts_with("--")) {
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string_view::npos) return {arg, std::nullopt};
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
+  }
+  if (arg.size() > 2) return {arg.substr(0, 2), arg.substr(2)};
+  return {arg, std::nullopt};
+}
+
 ParseResult ParseArguments(std::span<const std::string_view> args) {
   if (args.empty()) return Error("missing command: generate, complete, check, info or ledger", std::nullopt);
   const std::string_view first = args.front();
@@ -208,7 +208,7 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
   for (const Command command : {Command::Generate, Command::Complete, Command::Check, Command::Info}) {
     if (first == CommandName(command)) return ParseCommand(command, args.subspan(1));
   }
-  return Error(Message({"unknown command '", first, "'"}), std::nullopt);
+  return Error(Joined({"unknown command '", first, "'"}), std::nullopt);
 }
 
 }  // namespace corvane::cli

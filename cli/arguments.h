@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,6 +56,17 @@ struct ParseResult {
   Invocation invocation;  // for Run
   std::string text;       // for Help: the help text; for Error: the message
 };
+
+// The pieces of a message, joined.
+std::string Joined(std::initializer_list<std::string_view> pieces);
+
+// An option argument split into its name and, where the argument holds it
+// (--name=value, -oVALUE), its value; otherwise the value is the next argument.
+struct OptionWord {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+OptionWord SplitOption(std::string_view arg);
 
 // Parses the arguments that follow the program name.
 //

@@ -53,12 +53,6 @@ bool Takes(const LedgerOption& option, LedgerAction action) {
   return (option.actions >> static_cast<unsigned>(action) & 1u) != 0;
 }
 
-std::string Joined(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  for (const std::string_view piece : pieces) text += piece;
-  return text;
-}
-
 ParseResult Error(std::string_view message, std::optional<LedgerAction> action) {
   ParseResult result;
   result.kind = ParseResult::Kind::Error;
@@ -195,17 +189,7 @@ ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
       continue;
     }
     if (arg == "--help" || arg == "-h") return Help(LedgerActionHelp(action));
-    std::string_view name = arg;
-    std::optional<std::string_view> value;
-    if (arg.starts_with("--")) {
-      if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-      }
-    } else if (arg.size() > 2) {
-      name = arg.substr(0, 2);
-      value = arg.substr(2);
-    }
+    auto [name, value] = SplitOption(arg);
     const LedgerOption* known = nullptr;
     for (const LedgerOption& option : kOptions) {
       if (option.name == name && Takes(option, action)) known = &option;
