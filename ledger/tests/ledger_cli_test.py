@@ -188,6 +188,12 @@ def group_records(r):
     code, out, err = r.corvane("ledger", "show", "1")
     r.expect("show: a voided batch keeps its record and reason",
              (b"status:        voided" in out, b"reason:        label misprint" in out), (True, True))
+    exported = r.batches()[0]  # the first issued batch
+    code, out, err = r.corvane("ledger", "show", str(exported["batch"]))
+    shown = {k: v.strip() for k, v in (line.split(":", 1) for line in out.decode().splitlines())}
+    fields = ("first", "last", "station", "operator", "time", "version", "output", "sha256")
+    r.expect("show: the batch's fields as export gives them", {k: shown.get(k) for k in fields},
+             {k: str(exported[k]) for k in fields})
     code, out, err = r.corvane(*generate("35145805000105", 2, "-o", "b8.txt"))
     r.expect(f"a voided batch's bodies are free again ({err!r})", code, 0)
     code, out, err = r.corvane("ledger", "check", "--start", "35145805000099", "--count", "7")
