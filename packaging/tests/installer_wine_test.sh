@@ -117,9 +117,10 @@ postgresql://station@db.factory.lan/corvane?sslmode=require&password=s3cr3t-pw|p
 EOF
 
 # A SQLite file inside the install folder, a path with spaces and Chinese
-# letters: Corvane.ini is made with that one line, in the ANSI code page.
+# letters, typed with two spaces before the next option: Corvane.ini is made
+# with that one line, in the ANSI code page.
 ledger_file="$ledger_target\\账本 ledger.db"
-"$run" cmd /c "C:\\Downloads\\$setup_name /S /LEDGER=$ledger_file /D=$ledger_target"
+"$run" cmd /c "C:\\Downloads\\$setup_name /LEDGER=$ledger_file  /S /D=$ledger_target"
 wait_for "the installer to register Corvane" registered
 [ "$(reg_value InstallLocation)" = "$ledger_target" ] || fail "installed into $(reg_value InstallLocation)"
 printf '[Corvane]\r\nledger=%s\r\n' "$ledger_file" | iconv -f UTF-8 -t GBK >"$state/expected.ini"
@@ -132,21 +133,23 @@ echo "Corvane.ini: [Corvane] ledger=$ledger_file"
 python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).execute("create table t (x)")' \
   "$ledger_folder/账本 ledger.db"
 sum_before=$(sha256sum <"$ledger_folder/账本 ledger.db")
+# The entry goes last: what the uninstaller removes is gone by then.
 uninstall
-left() { [ ! -e "$ledger_folder/Uninstall.exe" ] && [ ! -e "$ledger_folder/Corvane.ini" ]; }
-wait_for "the uninstaller to remove its files" left
 [ "$(ls -A "$ledger_folder")" = "账本 ledger.db" ] || fail "left in $ledger_folder: $(ls -A "$ledger_folder")"
 [ "$(sha256sum <"$ledger_folder/账本 ledger.db")" = "$sum_before" ] || fail "the uninstaller changed the ledger"
 echo "uninstalled: Corvane.ini removed, the ledger kept as it was"
 rm -rf "$ledger_folder"
 
-# A server URI (a port after the user, which is no password) into a
-# Corvane.ini that an administrator put there: its other lines stay, and the
-# uninstaller takes out just the ledger line.
+# A server URI (a port after the user, which is no password), in quotes,
+# into a Corvane.ini that an administrator put there: its other lines stay,
+# and the uninstaller takes out just the ledger line.
 uri='postgresql://station@db.factory.lan:5432/corvane?sslmode=require'
 mkdir -p "$ledger_folder"
 printf '; Corvane settings\r\n[Window]\r\nzoom=2\r\n' >"$ledger_folder/Corvane.ini"
-"$run" cmd /c "C:\\Downloads\\$setup_name /S /LEDGER=$uri /D=$ledger_target"
+# From a batch file, as a deployment script would.
+printf '@C:\\Downloads\\%s /S /LEDGER="%s" /D=%s\r\n' "$setup_name" "$uri" "$ledger_target" |
+  iconv -f UTF-8 -t GBK >"$drive_c/Downloads/set-up.bat"
+"$run" cmd /c 'C:\Downloads\set-up.bat'
 wait_for "the installer to register Corvane" registered
 # ini_lines: the file's lines without their CR LF, as the window reads them.
 ini_lines() { tr -d '\r' <"$ledger_folder/Corvane.ini"; }
@@ -155,8 +158,6 @@ ini_lines | grep -qx 'zoom=2' && ini_lines | grep -qx '; Corvane settings' ||
 [ "$(ini_lines | grep -i '^ledger=')" = "ledger=$uri" ] || fail "Corvane.ini's ledger lines: $(ini_lines)"
 echo "Corvane.ini kept its lines and got ledger=$uri"
 uninstall
-left() { [ ! -e "$ledger_folder/Uninstall.exe" ]; }
-wait_for "the uninstaller to remove its files" left
 [ "$(ls -A "$ledger_folder")" = Corvane.ini ] || fail "left in $ledger_folder: $(ls -A "$ledger_folder")"
 ! ini_lines | grep -qi '^ledger' && ini_lines | grep -qx 'zoom=2' ||
   fail "the uninstaller left Corvane.ini as: $(ini_lines)"
