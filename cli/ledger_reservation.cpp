@@ -3,6 +3,7 @@
 #include "file_io.h"
 #include "ledger_session.h"
 #include "sha256.h"
+#include "text_encoding.h"
 
 namespace corvane::cli {
 
@@ -59,7 +60,7 @@ void LedgerReservation::Issued() {
 void LedgerReservation::Failed(std::string_view why) noexcept {
   try {
     state_->store->ChangeStatus(state_->id, ledger::Status::Reserved, ledger::Status::Voided, {},
-                                "the run failed: " + std::string(why));
+                                "the run failed: " + Utf8FromAnsi(why));
   } catch (...) {
     WriteStandardError("corvane: batch " + std::to_string(state_->id) +
                        " stays reserved: the ledger could not void it\n");
