@@ -7,12 +7,13 @@
 # it is left. Then the range ledger of a silent set-up (/LEDGER=): values
 # with a password are refused before anything is installed; a SQLite file
 # becomes Corvane.ini's ledger, which the installed console tool records its
-# batches in, and which the uninstaller leaves; a server URI goes into a
+# batches in (given with --ledger), and which the uninstaller leaves; a server URI goes into a
 # Corvane.ini already there, whose other lines stay.
 #   installer_wine_test.sh WINE_RUN SETUP_EXE ZIP VERSION
 set -eu
 run=$1 setup=$2 zip=$3 version=$4
 . "$(dirname "$0")/../../cmake/wine-wait.sh"
+. "$(dirname "$0")/cli_ledger_check.sh"
 
 drive_c=$CORVANE_WINE_STATE/prefix/drive_c
 menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Corvane"
@@ -130,8 +131,10 @@ echo "Corvane.ini: [Corvane] ledger=$ledger_file"
 (cd "$ledger_folder" && find . -type f | sed 's|^\./||' | sort) >"$state/installed"
 { cat "$state/expected-files"; echo Corvane.ini; } | sort | diff -u - "$state/installed" ||
   fail "the installed files are not the archive's, Uninstall.exe and Corvane.ini"
-python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).execute("create table t (x)")' \
-  "$ledger_folder/账本 ledger.db"
+# The installed console tool keeps that ledger (given with --ledger, as
+# only the window reads Corvane.ini).
+(cd "$ledger_folder" && cli_ledger_check "$run" "$ledger_file" "$ledger_folder/账本 ledger.db" "$state")
+rm -f "$ledger_folder/批次 一.txt"
 sum_before=$(sha256sum <"$ledger_folder/账本 ledger.db")
 # The entry goes last: what the uninstaller removes is gone by then.
 uninstall
