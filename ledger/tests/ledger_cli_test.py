@@ -240,6 +240,9 @@ def group_records(r):
     code, out, err = r.corvane("ledger", "import", "bad.txt")
     r.expect("import: a wrong check character names its line", (code, err.startswith(b"corvane: bad.txt:2: ")),
              (2, True))
+    # init on a ledger at the current schema changes nothing, and says so.
+    code, out, err = r.corvane("ledger", "init")
+    r.expect(f"init again ({err!r})", (code, out), (0, f"ledger {r.ledger}: schema version 1, nothing to do\n".encode()))
 
 
 def group_races(r):

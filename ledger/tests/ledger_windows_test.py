@@ -218,6 +218,11 @@ def group_sqlite(r):
              (0, f"ledger {windows}: schema version 1 created\n"))
     shared_ledger(r, windows, linux)
     computer_and_user(r, linux)
+    # CORVANE_LEDGER names the ledger as --ledger does (Wine gives the program its environment in GBK).
+    r.env["CORVANE_LEDGER"] = windows
+    r.expect("CORVANE_LEDGER: the list that the Linux corvane gives with --ledger", r.run_windows("ledger", "list"),
+             r.run_linux("ledger", "list", "--ledger", linux))
+    del r.env["CORVANE_LEDGER"]
     # The file itself, read by Python's sqlite3: the names in UTF-8.
     with sqlite3.connect(linux) as db:
         rows = db.execute("SELECT id, station, operator, void_reason FROM batches ORDER BY id").fetchall()
