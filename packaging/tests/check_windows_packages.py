@@ -9,6 +9,8 @@
   program, md5\\x86\\md5.dll an i686 DLL and md5\\x64\\md5.dll an x86-64 DLL;
   all of them import by name only DLLs that Windows always takes from the
   system folder (check_pe.unsafe_imports) and carry the version VERSION;
+- corvane-cli.exe carries the range ledger's databases, SQLite and libpq,
+  in itself (linked statically; the archive holds no DLL of theirs);
 - the user guides are UTF-8 text with CR LF line ends that name VERSION;
 - Corvane-VERSION-setup.exe is an i686 GUI program (as NSIS installers are)
   with the version VERSION, and imports likewise.
@@ -36,6 +38,14 @@ OTHER_FILES = [
     "md5/x64/md5.h", "md5/x64/md5.def", "md5/x64/libmd5.dll.a",
 ]
 IMAGE_FILE_DLL = 0x2000
+
+# Texts that only the databases' own code holds, which show that a program
+# was linked with them: SQLite's file header, and a message of libpq.
+DATABASE_MARKS = {
+    "SQLite": b"SQLite format 3\x00",
+    "libpq": b"could not match %d host names to %d hostaddr values",
+}
+LEDGER_PROGRAMS = ["corvane-cli.exe"]
 
 
 class Checks:
@@ -76,6 +86,9 @@ def main(version_text, folder):
     for name, (machine, subsystem) in PROGRAMS.items():
         if name in content:
             check_program(c, name, content[name], machine, subsystem, version)
+    for name in LEDGER_PROGRAMS:
+        for database, mark in DATABASE_MARKS.items():
+            c.expect(f"{name}: carries {database}", mark in content.get(name, b""))
     for language in ("en", "zh"):
         name = f"UserGuide-{language}.txt"
         text = content.get(name, b"")

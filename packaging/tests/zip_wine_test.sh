@@ -2,13 +2,15 @@
 # Unpacks the portable archive into a folder whose name holds Chinese
 # characters and a space, and runs it there under Wine as a user would:
 # the console tool tells its version and writes the default file, a program
-# built against the 32-bit md5 library of the archive runs, and Corvane.exe
-# opens its window.
+# keeps a range ledger in a SQLite file with what the archive carries (the
+# databases are in the programs), a program built against the 32-bit md5
+# library of the archive runs, and Corvane.exe opens its window.
 #   zip_wine_test.sh WINE_RUN ZIP VERSION WORK CC
 # CC is the i686 C compiler.
 set -eu
 run=$1 zip=$2 version=$3 work=$4 cc=$5
 . "$(dirname "$0")/../../cmake/wine-wait.sh"
+. "$(dirname "$0")/cli_ledger_check.sh"
 DISPLAY=$(cat "$CORVANE_WINE_STATE/display"); export DISPLAY
 
 rm -rf "$work"
@@ -26,6 +28,8 @@ out=$("$run" ./corvane-cli.exe --version | tr -d '\r')
 printf '351458050000012\r\n' >"$work/expected.txt"
 cmp "$work/expected.txt" '号码 列表.txt' || fail "the generated file differs"
 echo "corvane-cli.exe wrote the 17-byte default file"
+
+cli_ledger_check "$run" '账本 ledger.db' "$app/账本 ledger.db" "$work"
 
 # A caller of the library, built with the archive's header and import library.
 cp md5/x86/md5.dll "$work/"
