@@ -207,14 +207,14 @@ inline bool CompleteCommonBody(const char* in, SerialMode mode, char* out) {
 //
 //   "35145805000001\r\n35145805000002\nx" -> "351458050000012\r\n351458050000020\r\n", 2
 inline std::uint64_t CompleteCommonLines(const char*& in, const char* end, SerialMode mode, bool lf, char*& out) {
-  // Kept in locals: the bytes written could otherwise alias the caller's
-  // pointers and force them through memory on every line.
 #ifdef CORVANE_COMMON_LINE_SSE2
   if (mode == SerialMode::Imei) {
     return lf ? common_line_detail::ImeiLinesInVector<true>(in, end, out)
               : common_line_detail::ImeiLinesInVector<false>(in, end, out);
   }
 #endif
+  // Kept in locals: the bytes written could otherwise alias the caller's
+  // pointers and force them through memory on every line.
   const char* q = in;
   char* w = out;
   std::uint64_t lines = 0;
