@@ -199,20 +199,10 @@ inline bool CompleteCommonBody(const char* in, SerialMode mode, char* out) {
   return true;
 }
 
-// Completes the common lines from `in` on, while they come: each body with
-// its check character, then CR LF, or LF when `lf` is set, to `out`, which
-// has room for 17 bytes a line and one more. Stops at the first line of
-// another kind, or where fewer than kCommonLineReach bytes are left, and
-// returns the number of lines completed; `in` and `out` move past them.
-//
-//   "35145805000001\r\n35145805000002\nx" -> "351458050000012\r\n351458050000020\r\n", 2
-inline std::uint64_t CompleteCommonLines(const char*& in, const char* end, SerialMode mode, bool lf, char*& out) {
-#ifdef CORVANE_COMMON_LINE_SSE2
-  if (mode == SerialMode::Imei) {
-    return lf ? common_line_detail::ImeiLinesInVector<true>(in, end, out)
-              : common_line_detail::ImeiLinesInVector<false>(in, end, out);
-  }
-#endif
+namespace common_line_detail {
+
+// CompleteCommonLines() in words of eight bytes, as every processor has.
+inline std::uint64_t CommonLinesInWords(const char*& in, const char* end, SerialMode mode, bool lf, char*& out) {
   // Kept in locals: the bytes written could otherwise alias the caller's
   // pointers and force them through memory on every line.
   const char* q = in;
@@ -230,7 +220,7 @@ inline std::uint64_t CompleteCommonLines(const char*& in, const char* end, Seria
       break;
     }
     if (mode == SerialMode::Imei) {
-      const char check = common_line_detail::ImeiCheck(q);
+      const char check = ImeiCheckInWords(q);
       if (check == '\0') break;
       std::memcpy(w, q, 16);
       w[14] = check;
@@ -246,6 +236,25 @@ inline std::uint64_t CompleteCommonLines(const char*& in, const char* end, Seria
   in = q;
   out = w;
   return lines;
+}
+
+}  // namespace common_line_detail
+
+// Completes the common lines from `in` on, while they come: each body with
+// its check character, then CR LF, or LF when `lf` is set, to `out`, which
+// has room for 17 bytes a line and one more. Stops at the first line of
+// another kind, or where fewer than kCommonLineReach bytes are left, and
+// returns the number of lines completed; `in` and `out` move past them.
+//
+//   "35145805000001\r\n35145805000002\nx" -> "351458050000012\r\n351458050000020\r\n", 2
+inline std::uint64_t CompleteCommonLines(const char*& in, const char* end, SerialMode mode, bool lf, char*& out) {
+#ifdef CORVANE_COMMON_LINE_SSE2
+  if (mode == SerialMode::Imei) {
+    return lf ? common_line_detail::ImeiLinesInVector<true>(in, end, out)
+              : common_line_detail::ImeiLinesInVector<false>(in, end, out);
+  }
+#endif
+  return common_line_detail::CommonLinesInWords(in, end, mode, lf, out);
 }
 
 }  // namespace corvane

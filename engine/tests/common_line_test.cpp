@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "check_char.h"
 
@@ -90,15 +91,21 @@ TEST(CommonLine, CompletesTheCommonLinesThatComeAndStopsAtTheFirstOther) {
        "A00000000023299\r\na000000000232fD\r\n", 2, 16},
       {"A0000000002329\na000000000232f\r\n0", SerialMode::Meid, true, "A00000000023299\na000000000232fD\n", 2, 1},
   };
-  for (const Case& c : kCases) {
-    const std::string input = c.input;
-    std::string out(2 * input.size() + 8, '?');
-    const char* in = input.data();
-    char* w = out.data();
-    const std::uint64_t lines = CompleteCommonLines(in, input.data() + input.size(), c.mode, c.lf, w);
-    EXPECT_EQ(lines, c.lines) << c.input;
-    EXPECT_EQ(std::string(out.data(), w), c.out) << c.input;
-    EXPECT_EQ(static_cast<std::size_t>(input.data() + input.size() - in), c.rest) << c.input;
+  using Loop = std::uint64_t (*)(const char*&, const char*, SerialMode, bool, char*&);
+  // The loop that the processor takes, and the one in words that others take.
+  const std::pair<const char*, Loop> kLoops[] = {{"chosen", CompleteCommonLines},
+                                                 {"in words", common_line_detail::CommonLinesInWords}};
+  for (const auto& [loop_name, loop] : kLoops) {
+    for (const Case& c : kCases) {
+      const std::string input = c.input;
+      std::string out(2 * input.size() + 8, '?');
+      const char* in = input.data();
+      char* w = out.data();
+      const std::uint64_t lines = loop(in, input.data() + input.size(), c.mode, c.lf, w);
+      EXPECT_EQ(lines, c.lines) << loop_name << ": " << c.input;
+      EXPECT_EQ(std::string(out.data(), w), c.out) << loop_name << ": " << c.input;
+      EXPECT_EQ(static_cast<std::size_t>(input.data() + input.size() - in), c.rest) << loop_name << ": " << c.input;
+    }
   }
 }
 
