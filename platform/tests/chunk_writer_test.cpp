@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
 #endif
 
@@ -104,6 +106,25 @@ TEST(ChunkWriter, WritesOnTheCallersThreadOnASingleProcessor) {
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
   EXPECT_EQ(single, 1u);
   EXPECT_EQ(written, "line\r\n");
+#else
+  DWORD_PTR all = 0;
+  DWORD_PTR system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &all, &system));
+  unsigned count = 0;
+  for (DWORD_PTR m = all; m != 0; m >>= 1) count += static_cast<unsigned>(m & 1);
+  EXPECT_EQ(UsableProcessors(), count);
+  const DWORD_PTR first = all & (~all + 1);
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), first));
+  const unsigned single = UsableProcessors();
+  bool threaded = true;
+  {
+    ChunkWriter writer([](std::string_view) {});
+    threaded = writer.threaded();
+    writer.Finish();
+  }
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), all));
+  EXPECT_EQ(single, 1u);
+  EXPECT_FALSE(threaded);
 #endif
 }
 
