@@ -27,7 +27,8 @@
 # Usage: bench/cli.sh [CORVANE]    (default: builds build/bench-cli natively)
 # Environment: RUNS (default 7), CPU (the processor to run on, default the
 # last one), BENCH_DIR (default build/bench-cli-work), RATIOS_ONLY=1 (stop
-# after the table of section 1).
+# after the table of section 1), BASELINE (another build of corvane, run
+# interleaved in section 1 for a before-and-after table).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +43,8 @@ else
   cmake --build "$root/build/bench-cli" --target corvane >/dev/null
   corvane=$root/build/bench-cli/cli/corvane
 fi
+baseline=
+[ -z "${BASELINE:-}" ] || baseline=$(realpath "$BASELINE")
 [ -x /usr/bin/time ] || { echo "bench/cli.sh: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
 
 rm -rf "$work"
@@ -93,15 +96,25 @@ once() {
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # pair NAME FILE COMMAND CAT: $runs runs of COMMAND and of CAT, one after
-# the other; prints the medians and the median ratio.
+# the other; prints the medians and the median ratio. With BASELINE set,
+# each run of COMMAND is preceded by one of the same command with
+# $BASELINE in place of corvane, and its medians come first.
 pair() {
-  local name=$1 file=$2 command=$3 reference=$4 times=() cats=() ratios=()
+  local name=$1 file=$2 command=$3 reference=$4 times=() cats=() ratios=() olds=() old_ratios=()
   for _ in $(seq "$runs"); do
+    if [ -n "$baseline" ]; then
+      once "$file" "${command/#$c /$baseline }"; olds+=("$run_s")
+    fi
     once "$file" "$command"; times+=("$run_s")
     once copy.txt "$reference"; cats+=("$run_s")
     ratios+=("$(ratio "${times[-1]}" "$run_s")")
+    [ -z "$baseline" ] || old_ratios+=("$(ratio "${olds[-1]}" "$run_s")")
   done
-  printf '%-44s %8s s %8s s %6s\n' "$name" "$(printf '%s\n' "${times[@]}" | median)" \
+  local before=""
+  if [ -n "$baseline" ]; then
+    before=$(printf '%8s s %6s  ' "$(printf '%s\n' "${olds[@]}" | median)" "$(printf '%s\n' "${old_ratios[@]}" | median)")
+  fi
+  printf '%-44s %s%8s s %8s s %6s\n' "$name" "$before" "$(printf '%s\n' "${times[@]}" | median)" \
     "$(printf '%s\n' "${cats[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)"
 }
 
@@ -115,7 +128,12 @@ cat gen.txt bodies.txt ids.txt >/dev/null  # into the page cache
 
 echo "1. against cat on the same bytes, processor $cpu, medians of $runs pairs"
 echo "   (gen.txt $(wc -c <gen.txt) bytes, bodies.txt $(wc -c <bodies.txt) bytes, ids.txt $(wc -c <ids.txt) bytes)"
-printf '%-44s %10s %10s %6s\n' "corvane" "corvane" "cat" "ratio"
+if [ -n "$baseline" ]; then
+  echo "   baseline: $baseline, run before corvane in each pair"
+  printf '%-44s %10s %6s  %10s %10s %6s\n' "corvane" "baseline" "ratio" "corvane" "cat" "ratio"
+else
+  printf '%-44s %10s %10s %6s\n' "corvane" "corvane" "cat" "ratio"
+fi
 c=$corvane
 pair "generate --count 10000000 -o new.txt" new.txt \
   "$c generate --start 35145805000001 --count 10000000 -o new.txt" "cat gen.txt >copy.txt"

@@ -10,6 +10,10 @@ namespace corvane::cli {
 
 // Size of the pieces in which output is produced and written.
 inline constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+// The same where each piece is written as soon as it is made (a
+// ChunkWriter on a single processor): small enough that the write copies it
+// from the processor's second-level cache.
+inline constexpr std::size_t kCachedChunkBytes = std::size_t{1} << 17;
 
 int RunGenerate(const Invocation& invocation, Progress& progress);
 int RunComplete(const Invocation& invocation, Progress& progress);

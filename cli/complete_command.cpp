@@ -72,11 +72,12 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
   std::string chunk(text.bom());
   {
     ChunkWriter writer([&output](std::string_view bytes) { output.Write(bytes); });
+    const std::size_t chunk_bytes = writer.threaded() ? kChunkBytes : kCachedChunkBytes;
     try {
       std::int64_t done = 0;
       while (const std::size_t n = read(block.data(), block.size())) {
         completer.Feed(std::string_view(block.data(), n), chunk);
-        if (chunk.size() >= kChunkBytes) writer.Submit(chunk);
+        if (chunk.size() >= chunk_bytes) writer.Submit(chunk);
         done += static_cast<std::int64_t>(n);
         progress.Update(done, size > 0 ? std::max(size, done) : -1);
       }

@@ -54,8 +54,9 @@ void Write(const Invocation& invocation, SequenceStream& stream, Progress& progr
     ChunkWriter writer([&output](std::string_view bytes) { output.Write(bytes); });
     LfLineEnds lf;
     const bool to_lf = invocation.line_end == LineEnd::Lf;
+    const std::size_t chunk_bytes = writer.threaded() ? kChunkBytes : kCachedChunkBytes;
     std::string chunk;
-    while (stream.NextChunk(chunk, kChunkBytes)) {
+    while (stream.NextChunk(chunk, chunk_bytes)) {
       if (to_lf) lf.Convert(chunk);
       if (ledger) ledger->Written(chunk);
       writer.Submit(chunk);

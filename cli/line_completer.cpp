@@ -127,30 +127,7 @@ void LineCompleter::Feed(std::string_view bytes, std::string& out) {
 void LineCompleter::FeedLines(const char* in, const char* end, char*& p) {
   while (in != end) {
     if (!open_ && common_lines_) {
-      // Kept in locals: the bytes written could otherwise alias `p` and the
-      // members and force them through memory on every line.
-      char* w = p;
-      const SerialMode mode = mode_;
-      const bool lf = lf_;
-      std::uint64_t lines = lines_;
-      while (end - in >= static_cast<std::ptrdiff_t>(kCommonLineReach)) {
-        std::size_t taken;
-        if (in[14] == '\r' && in[15] == '\n') {
-          taken = 16;
-        } else if (in[14] == '\n') {
-          taken = 15;
-        } else {
-          break;
-        }
-        if (!CompleteCommonBody(in, mode, w)) break;
-        w += 15;
-        if (!lf) *w++ = '\r';
-        *w++ = '\n';
-        in += taken;
-        ++lines;
-      }
-      p = w;
-      lines_ = lines;
+      lines_ += CompleteCommonLines(in, end, mode_, lf_, p);
       if (in == end) break;
     }
     in = GeneralLine(in, end, p);

@@ -5,8 +5,13 @@
 // tight loop and every other line the general way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "check_char.h"
 #include "serial_mode.h"
@@ -66,6 +71,106 @@ inline const HexTable& HexTableOf() {
   return table;
 }
 
+// The IMEI check character of the 14 bytes at `in`, or '\0' when one of
+// them is no decimal digit; reads 16 bytes. In words of eight bytes, which
+// every processor has; the two bytes behind the body count as "0" in the
+// test.
+inline char ImeiCheckInWords(const char* in) {
+  std::uint64_t first;
+  std::uint64_t second;
+  std::memcpy(&first, in, 8);
+  std::memcpy(&second, in + 8, 8);
+  if (!AllDigits(first) || !AllDigits((second & kLow6) | (kOnes * '0' & ~kLow6))) return '\0';
+  const std::uint64_t sum = ByteSum(DecimalPairs(first - kOnes * '0') + (DecimalPairs(second - kOnes * '0') & kLow6));
+  return CheckCharOfSum(sum, SerialMode::Imei);
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+#define CORVANE_COMMON_LINE_SSE2 1
+// The same with the 16 bytes in one SSE2 register, as every x86-64
+// processor has: a test of the 14 bytes at once, the doubled digits' sums
+// and the sum of all bytes in a few instructions.
+
+// The check character of each IMEI sum: at most 14 × 9.
+inline constexpr auto kImeiCheckOfSum = [] {
+  struct Table {
+    char of[128];
+  } table{};
+  for (int sum = 0; sum < 128; ++sum) table.of[sum] = "0987654321"[sum % 10];
+  return table;
+}();
+
+// The digit values of `bytes`, and whether bytes 0 to 13 are all decimal
+// digits.
+inline bool ImeiValues(__m128i bytes, __m128i& values) {
+  values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  // A byte below "0" wraps around to 246 or more: above 9 unsigned, too.
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+  return (_mm_movemask_epi8(digit) & 0x3FFF) == 0x3FFF;
+}
+
+// The Luhn sum of the digit values of bytes 0 to 13.
+inline unsigned ImeiSum(__m128i values) {
+  // Bytes 1, 3 ... 13 are doubled: 2v, less 9 from v = 5 on; bytes 14 and
+  // 15 count nothing.
+  const __m128i doubled = _mm_set_epi8(0, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0);
+  const __m128i body = _mm_set_epi8(0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i from_five = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(4)), _mm_set1_epi8(9));
+  const __m128i added = _mm_and_si128(_mm_sub_epi8(values, from_five), doubled);
+  const __m128i parts = _mm_add_epi8(_mm_and_si128(values, body), added);
+  const __m128i sums = _mm_sad_epu8(parts, _mm_setzero_si128());
+  return static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+}
+
+inline char ImeiCheckInVector(const char* in) {
+  __m128i values;
+  if (!ImeiValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), values)) return '\0';
+  return kImeiCheckOfSum.of[ImeiSum(values)];
+}
+
+// CompleteCommonLines() for IMEI, a loop of its own for each line end.
+template <bool Lf>
+std::uint64_t ImeiLinesInVector(const char*& in, const char* end, char*& out) {
+  const char* q = in;
+  char* w = out;
+  std::uint64_t lines = 0;
+  while (end - q >= static_cast<std::ptrdiff_t>(kCommonLineReach)) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    __m128i values;
+    if (!ImeiValues(bytes, values)) break;
+    // Bytes 14 and 15 as one number, on a processor that stores the low
+    // byte first.
+    const auto ending = static_cast<unsigned>(_mm_extract_epi16(bytes, 7));
+    std::ptrdiff_t taken;
+    if (ending == ('\n' << 8 | '\r')) {
+      taken = 16;
+    } else if ((ending & 0xFF) == '\n') {
+      taken = 15;
+    } else {
+      break;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), bytes);
+    w[14] = kImeiCheckOfSum.of[ImeiSum(values)];
+    w[15] = Lf ? '\n' : '\r';
+    w[16] = '\n';  // overwritten by the next line after an LF
+    w += Lf ? 16 : 17;
+    q += taken;
+    ++lines;
+  }
+  in = q;
+  out = w;
+  return lines;
+}
+#endif
+
+inline char ImeiCheck(const char* in) {
+#ifdef CORVANE_COMMON_LINE_SSE2
+  return ImeiCheckInVector(in);
+#else
+  return ImeiCheckInWords(in);
+#endif
+}
+
 }  // namespace common_line_detail
 
 // When the 14 bytes at `in` are a body of the mode's alphabet ("a" to "f"
@@ -77,17 +182,10 @@ inline const HexTable& HexTableOf() {
 //   "a0000000002329\r\n" Meid -> "a00000000023299"
 inline bool CompleteCommonBody(const char* in, SerialMode mode, char* out) {
   namespace d = common_line_detail;
-  std::uint64_t first;
-  std::uint64_t second;
-  std::memcpy(&first, in, 8);
-  std::memcpy(&second, in + 8, 8);
   char check;
   if (mode == SerialMode::Imei) {
-    // The two bytes behind the body count as "0" in the test.
-    if (!d::AllDigits(first) || !d::AllDigits((second & d::kLow6) | (d::kOnes * '0' & ~d::kLow6))) return false;
-    const std::uint64_t sum = d::ByteSum(d::DecimalPairs(first - d::kOnes * '0') +
-                                         (d::DecimalPairs(second - d::kOnes * '0') & d::kLow6));
-    check = CheckCharOfSum(sum, SerialMode::Imei);
+    check = d::ImeiCheck(in);
+    if (check == '\0') return false;
   } else {
     const auto& add = d::HexTableOf().add;
     const auto* b = reinterpret_cast<const unsigned char*>(in);
@@ -96,10 +194,67 @@ inline bool CompleteCommonBody(const char* in, SerialMode mode, char* out) {
     if (sum >= 256) return false;
     check = CheckCharOfSum(sum, SerialMode::Meid);
   }
-  std::memcpy(out, &first, 8);
-  std::memcpy(out + 8, &second, 8);  // bytes 14 and 15 are overwritten next
+  std::memcpy(out, in, 16);  // bytes 14 and 15 are overwritten next
   out[14] = check;
   return true;
+}
+
+namespace common_line_detail {
+
+// CompleteCommonLines() in words of eight bytes, as every processor has.
+inline std::uint64_t CommonLinesInWords(const char*& in, const char* end, SerialMode mode, bool lf, char*& out) {
+  // Kept in locals: the bytes written could otherwise alias the caller's
+  // pointers and force them through memory on every line.
+  const char* q = in;
+  char* w = out;
+  std::uint64_t lines = 0;
+  const char last = lf ? '\n' : '\r';
+  const std::ptrdiff_t advance = lf ? 16 : 17;
+  while (end - q >= static_cast<std::ptrdiff_t>(kCommonLineReach)) {
+    std::ptrdiff_t taken;
+    if (q[14] == '\r' && q[15] == '\n') {
+      taken = 16;
+    } else if (q[14] == '\n') {
+      taken = 15;
+    } else {
+      break;
+    }
+    if (mode == SerialMode::Imei) {
+      const char check = ImeiCheckInWords(q);
+      if (check == '\0') break;
+      std::memcpy(w, q, 16);
+      w[14] = check;
+    } else if (!CompleteCommonBody(q, mode, w)) {
+      break;
+    }
+    w[15] = last;
+    w[16] = '\n';  // overwritten by the next line after an LF
+    w += advance;
+    q += taken;
+    ++lines;
+  }
+  in = q;
+  out = w;
+  return lines;
+}
+
+}  // namespace common_line_detail
+
+// Completes the common lines from `in` on, while they come: each body with
+// its check character, then CR LF, or LF when `lf` is set, to `out`, which
+// has room for 17 bytes a line and one more. Stops at the first line of
+// another kind, or where fewer than kCommonLineReach bytes are left, and
+// returns the number of lines completed; `in` and `out` move past them.
+//
+//   "35145805000001\r\n35145805000002\nx" -> "351458050000012\r\n351458050000020\r\n", 2
+inline std::uint64_t CompleteCommonLines(const char*& in, const char* end, SerialMode mode, bool lf, char*& out) {
+#ifdef CORVANE_COMMON_LINE_SSE2
+  if (mode == SerialMode::Imei) {
+    return lf ? common_line_detail::ImeiLinesInVector<true>(in, end, out)
+              : common_line_detail::ImeiLinesInVector<false>(in, end, out);
+  }
+#endif
+  return common_line_detail::CommonLinesInWords(in, end, mode, lf, out);
 }
 
 }  // namespace corvane

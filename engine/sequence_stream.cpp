@@ -9,6 +9,10 @@
 
 namespace corvane {
 
+// The entry of a 14-byte body with its check character, the common line of
+// a generated file.
+constexpr std::size_t kBodyLineEntry = 15;
+
 struct SequenceStream::State {
   explicit State(const GenerateRequest& r)
       : counter(r.start, r.mode, r.step),
@@ -57,6 +61,14 @@ struct SequenceStream::State {
         run = std::min(run, static_cast<std::int64_t>((end - p - static_cast<std::ptrdiff_t>(SerialCounter::kCopyWidth)) /
                                                       static_cast<std::ptrdiff_t>(per)));
         if (used_now < limit) run = std::min(run, static_cast<std::int64_t>((limit - used_now) / per + 1));
+        if (run > 0 && k == 1 && view.size == kBodyLineEntry && view.body + 1 == kBodyLineEntry) {
+          // One identifier a line: each line the same 17 bytes but for the
+          // pair and the check character.
+          p = view.WriteBodyLines(p, cursor, run);
+          n += run;
+          if (n == last || static_cast<std::size_t>(p - base) >= limit) break;
+          continue;
+        }
         if (run > 0) {
           for (std::int64_t j = 0; j < run; ++j) {
             d += s;

@@ -1,6 +1,7 @@
 #include "serial_counter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "advance.h"
@@ -97,6 +98,7 @@ void SerialCounter::PreparePairStep() {
   if (radix_ == 16 && step_ < 0 && base_sum_ == 0 && pair_ >= 16) pair_low_ = 16;
   const auto rest = static_cast<std::uint64_t>(base_sum_) % static_cast<std::uint64_t>(radix_);
   check_for_pair_ = check_table_[rest].data();
+  tail_for_pair_ = tail_table_[rest].data();
   pair_chars_ = radix_ == 10 ? kPairChars<10>.data() : kPairChars<16>.data();
 }
 
@@ -120,6 +122,38 @@ void SerialCounter::BuildCheckTable() {
       std::memcpy(&check_table_[rest][d1 * r], for_last_digit[moved].data(), r);
     }
   }
+  const char* pairs = radix_ == 10 ? kPairChars<10>.data() : kPairChars<16>.data();
+  for (std::size_t rest = 0; rest < r; ++rest) {
+    for (std::size_t pair = 0; pair < r * r; ++pair) {
+      const char tail[4] = {pairs[2 * pair], pairs[2 * pair + 1], check_table_[rest][pair], '\r'};
+      std::memcpy(&tail_table_[rest][pair], tail, 4);
+    }
+  }
+}
+
+char* SerialCounter::View::WriteBodyLines(char* p, Cursor& c, std::int64_t count) const {
+  // A line is the first eight bytes of the body, which the run does not
+  // change, then a word of the next four and the pair's tail of four bytes,
+  // then LF: two stores of eight bytes and one of a byte.
+  std::uint64_t head;
+  std::memcpy(&head, data, 8);
+  std::uint32_t middle;
+  std::memcpy(&middle, data + 8, 4);
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  const std::uint64_t fixed = kLittle ? std::uint64_t{middle} : std::uint64_t{middle} << 32;
+  const int shift = kLittle ? 32 : 0;
+  const std::uint32_t* tail = tail_for_pair + c.pair;
+  const int s = step;
+  for (std::int64_t j = 0; j < count; ++j) {
+    tail += s;
+    const std::uint64_t second = fixed | std::uint64_t{*tail} << shift;
+    std::memcpy(p, &head, 8);
+    std::memcpy(p + 8, &second, 8);
+    p[16] = '\n';
+    p += 17;
+  }
+  c.pair += static_cast<int>(count) * s;
+  return p;
 }
 
 void SerialCounter::WriteCheckChar() {

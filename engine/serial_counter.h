@@ -84,11 +84,18 @@ class SerialCounter {
       }
       return p + size;
     }
+
+    // Writes `count` entries of a 14-byte body and its check character,
+    // each followed by CR LF, the cursor stepping before each; p has room
+    // for them. Out of line, where the loop has the registers to itself.
+    char* WriteBodyLines(char* p, Cursor& c, std::int64_t count) const;
+
+    const std::uint32_t* tail_for_pair;  // see tail_table_
   };
 
   View view() const {
     return {entry_.data(), entry_.size(), body_size_, has_check_, pair_step_, pair_low_, pair_high_,
-            pair_chars_, check_for_pair_};
+            pair_chars_, check_for_pair_, tail_for_pair_};
   }
 
   static constexpr std::size_t kCopyWidth = 32;
@@ -153,6 +160,11 @@ class SerialCounter {
   // The check character for each sum of the rest of the body modulo the
   // radix and each pair value.
   std::array<std::array<char, kMaxPairs>, 16> check_table_{};
+  // The same with the pair's two digit characters in front and a CR
+  // behind, four bytes as they stand in a line, in memory order: the last
+  // four bytes of a line of a 14-byte body ahead of its LF.
+  std::array<std::array<std::uint32_t, kMaxPairs>, 16> tail_table_{};
+  const std::uint32_t* tail_for_pair_ = nullptr;  // the row of tail_table_ in force
   std::array<std::int8_t, 256> digit_value_{};  // upper-case digit values, -1 elsewhere
 };
 

@@ -2,9 +2,35 @@
 
 #include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 namespace corvane {
 
-ChunkWriter::ChunkWriter(Write write) : write_(std::move(write)), thread_([this] { Run(); }) {}
+unsigned UsableProcessors() {
+#ifdef _WIN32
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+  unsigned count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+#else
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  const auto count = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return count == 0 ? 1 : count;
+}
+
+ChunkWriter::ChunkWriter(Write write, Threads threads) : write_(std::move(write)) {
+  if (threads == Threads::kSecond || (threads == Threads::kAuto && UsableProcessors() > 1)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+}
 
 ChunkWriter::~ChunkWriter() {
   {
@@ -16,6 +42,18 @@ ChunkWriter::~ChunkWriter() {
 }
 
 void ChunkWriter::Submit(std::string& chunk) {
+  if (!thread_.joinable()) {
+    // The buffer stays the caller's, with its room, for the next chunk.
+    if (error_) std::rethrow_exception(error_);
+    try {
+      write_(chunk);
+    } catch (...) {
+      error_ = std::current_exception();
+      throw;
+    }
+    chunk.clear();
+    return;
+  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !has_pending_ || error_; });
   if (error_) std::rethrow_exception(error_);
@@ -26,6 +64,10 @@ void ChunkWriter::Submit(std::string& chunk) {
 }
 
 void ChunkWriter::Finish() {
+  if (!thread_.joinable()) {
+    if (error_) std::rethrow_exception(error_);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     closing_ = true;

@@ -1,7 +1,10 @@
-// Writes output chunks on a second thread, so that producing the next chunk
-// overlaps writing the one before. At most two chunks exist at a time: the
-// one being written and the one being filled. Both programs write their
-// generated and completed files through it.
+// Writes output chunks, on a second thread where the process may run on more
+// than one processor, so that producing the next chunk overlaps writing the
+// one before. At most two chunks exist at a time: the one being written and
+// the one being filled. On a single processor a second thread overlaps
+// nothing and only adds switches between the threads, so each chunk is then
+// written at once, while it is still in the processor's cache. Both
+// programs write their generated and completed files through it.
 #pragma once
 
 #include <condition_variable>
@@ -14,24 +17,36 @@
 
 namespace corvane {
 
+// How many processors the process may run on (its affinity), at least 1.
+unsigned UsableProcessors();
+
 class ChunkWriter {
  public:
   // Writes all of a chunk, or throws.
   using Write = std::function<void(std::string_view chunk)>;
 
-  explicit ChunkWriter(Write write);
+  enum class Threads {
+    kAuto,    // a second thread when UsableProcessors() > 1
+    kSecond,  // always a second thread
+    kSame,    // every chunk written by Submit() itself
+  };
+
+  explicit ChunkWriter(Write write, Threads threads = Threads::kAuto);
   ChunkWriter(const ChunkWriter&) = delete;
   ChunkWriter& operator=(const ChunkWriter&) = delete;
   ~ChunkWriter();
 
   // Hands `chunk` over for writing and leaves an empty buffer in its place.
   // Waits while the previous chunk is still being written; throws the
-  // exception of an earlier write.
+  // exception of an earlier write, or of this one when it is written here.
   void Submit(std::string& chunk);
 
   // Waits until every chunk has been written; throws the exception of a
   // write.
   void Finish();
+
+  // Whether chunks go to a second thread.
+  bool threaded() const { return thread_.joinable(); }
 
  private:
   void Run();

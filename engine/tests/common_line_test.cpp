@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "check_char.h"
 
@@ -29,6 +30,14 @@ TEST(CommonLine, TakesExactlyTheBodiesOfTheAlphabetWithTheirCheckCharacter) {
           bool taken_by_rule = true;
           for (const char c : given) taken_by_rule = taken_by_rule && InAlphabet(static_cast<unsigned char>(c), mode);
           std::string out(16, '?');
+          if (mode == SerialMode::Imei) {
+            // Both ways of the rule, whichever the processor uses.
+            const char check = taken_by_rule ? ComputeCheckChar(given, mode)[0] : '\0';
+            ASSERT_EQ(common_line_detail::ImeiCheckInWords(line.data()), check) << "byte " << byte << " at " << at;
+#ifdef CORVANE_COMMON_LINE_SSE2
+            ASSERT_EQ(common_line_detail::ImeiCheckInVector(line.data()), check) << "byte " << byte << " at " << at;
+#endif
+          }
           const bool taken = CompleteCommonBody(line.data(), mode, out.data());
           ASSERT_EQ(taken, taken_by_rule) << "byte " << byte << " at " << at << " of " << body;
           if (taken) {
@@ -49,6 +58,54 @@ TEST(CommonLine, IgnoresTheBytesBehindTheBody) {
     std::string out(16, '?');
     ASSERT_TRUE(CompleteCommonBody(line.data(), SerialMode::Imei, out.data()));
     EXPECT_EQ(out.substr(0, 15), "351458050000012");
+  }
+}
+
+// The loop over common lines: where it stops, what it writes for each line
+// end in and out, and that it leaves the rest to the general way.
+TEST(CommonLine, CompletesTheCommonLinesThatComeAndStopsAtTheFirstOther) {
+  struct Case {
+    const char* input;
+    SerialMode mode;
+    bool lf;
+    const char* out;  // the completed lines
+    std::size_t lines;
+    std::size_t rest;  // input bytes left
+  };
+  const Case kCases[] = {
+      {"35145805000001\r\n35145805000019\nab", SerialMode::Imei, false,
+       "351458050000012\r\n351458050000194\r\n", 2, 2},
+      {"35145805000001\r\n35145805000019\nab", SerialMode::Imei, true, "351458050000012\n351458050000194\n", 2, 2},
+      // Fewer than 16 bytes left: the last line is the general way's.
+      {"35145805000001\r\n35145805000019\n", SerialMode::Imei, false, "351458050000012\r\n", 1, 15},
+      {"35145805000001\r\n35145805000019\r\n", SerialMode::Imei, true, "351458050000012\n351458050000194\n", 2, 0},
+      // A CR not followed by LF, another byte behind the body, a body of 13
+      // or 15 digits, a hexadecimal digit in IMEI mode, a space.
+      {"35145805000001\r35145805000019\r\n", SerialMode::Imei, false, "", 0, 31},
+      {"35145805000001x\r\n3514580500001\r\n", SerialMode::Imei, false, "", 0, 32},
+      {"3514580500000\r\n35145805000001\r\n", SerialMode::Imei, false, "", 0, 31},
+      {"351458050000011\r\n35145805000001\r\n", SerialMode::Imei, false, "", 0, 33},
+      {"3514580500000A\r\n35145805000001\r\n", SerialMode::Imei, false, "", 0, 32},
+      {"35145805000001\r\n3514580500 001\r\n", SerialMode::Imei, false, "351458050000012\r\n", 1, 16},
+      {"A0000000002329\r\na000000000232f\nA000000000232G\r\n", SerialMode::Meid, false,
+       "A00000000023299\r\na000000000232fD\r\n", 2, 16},
+      {"A0000000002329\na000000000232f\r\n0", SerialMode::Meid, true, "A00000000023299\na000000000232fD\n", 2, 1},
+  };
+  using Loop = std::uint64_t (*)(const char*&, const char*, SerialMode, bool, char*&);
+  // The loop that the processor takes, and the one in words that others take.
+  const std::pair<const char*, Loop> kLoops[] = {{"chosen", CompleteCommonLines},
+                                                 {"in words", common_line_detail::CommonLinesInWords}};
+  for (const auto& [loop_name, loop] : kLoops) {
+    for (const Case& c : kCases) {
+      const std::string input = c.input;
+      std::string out(2 * input.size() + 8, '?');
+      const char* in = input.data();
+      char* w = out.data();
+      const std::uint64_t lines = loop(in, input.data() + input.size(), c.mode, c.lf, w);
+      EXPECT_EQ(lines, c.lines) << loop_name << ": " << c.input;
+      EXPECT_EQ(std::string(out.data(), w), c.out) << loop_name << ": " << c.input;
+      EXPECT_EQ(static_cast<std::size_t>(input.data() + input.size() - in), c.rest) << loop_name << ": " << c.input;
+    }
   }
 }
 

@@ -100,6 +100,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME ${tool_package})
+# libpq is loaded when the ledger first uses it, so dpkg-shlibdeps does not
+# see it: its package is named here.
+set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "libpq5")
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOL_DESCRIPTION "write and check lists of IMEI and MEID identifiers
 The corvane tool writes, completes and checks lists of IMEI and MEID

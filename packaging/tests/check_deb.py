@@ -125,6 +125,10 @@ def main(version, folder):
                        fields["Depends"] == f"{LIB_PACKAGE} (= {version})", fields["Depends"])
 
             depends = {re.sub(r"\s*\(.*\)", "", d.strip()) for d in fields["Depends"].split(",") if d.strip()}
+            if package == "corvane":
+                # The ledger loads libpq when it first uses it: no NEEDED entry names it.
+                expect("corvane: libpq5, which the ledger loads, named in Depends", "libpq5" in depends,
+                       fields["Depends"])
             for binary, (perms, target) in files.items():
                 if target or not (binary.startswith("usr/bin/") or ".so." in binary):
                     continue
