@@ -8,6 +8,21 @@ bash .ci/setup || exit 1
 
 presets=(native native-asan win64 win32)
 if grep -q '"name": "fuzz"' CMakePresets.json; then presets+=(fuzz); fi
+# The Windows builds' tests first: they run one at a time on the one display,
+# which leaves the processors free for the fresh release build (see below).
+test_order=(win64 win32 native native-asan)
+if grep -q '"name": "fuzz"' CMakePresets.json; then test_order+=(fuzz); fi
+
+# The builds take in the release's time (the Debian changelog, the manual
+# page): the last commit's, as release.sh's. So the release files packed from
+# the builds native, win64 and win32 here are the release itself, and the
+# reproducibility check (release_reproducible) compares them with one fresh
+# release build in another folder (release.sh --verify-builds) instead of
+# making two (release.sh --verify).
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
+export SOURCE_DATE_EPOCH
 
 # not_run_reason BUILD TEST: the reasons that a skipped test printed (the
 # line after GoogleTest's "Skipped", or a line that says "not run"), from
@@ -24,17 +39,46 @@ not_run_reason() {
 }
 
 passed=0 failed=0 not_run=0 status=0
+declare -A build_time test_time
+# Every preset is built before any is tested.
 for preset in "${presets[@]}"; do
   echo "=== $preset: configure and build"
+  start=$SECONDS
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; }; then
     echo "=== $preset: BUILD FAILED"
     status=1 failed=$((failed + 1))
+    build_time[$preset]=failed
     continue
   fi
+  build_time[$preset]=$((SECONDS - start))
+  echo "=== $preset: built in ${build_time[$preset]} s"
+done
+
+# release_reproducible: the release files of the builds native, win64 and
+# win32 against a fresh release build in another folder, with another umask,
+# time zone and locale. The fresh build runs beside the tests, at a lower
+# priority; the native build's own test of that name, which would make two
+# fresh builds, is left out of its run.
+verify_log=build/release-verify.log verify_pid=
+if [ "${build_time[native]}" != failed ] && [ "${build_time[win64]}" != failed ] &&
+   [ "${build_time[win32]}" != failed ]; then
+  echo "=== release_reproducible: started (release.sh --verify-builds build, output in $verify_log)"
+  verify_start=$SECONDS
+  nice -n 10 ./release.sh --verify-builds build >"$verify_log" 2>&1 &
+  verify_pid=$!
+fi
+
+for preset in "${test_order[@]}"; do
+  [ "${build_time[$preset]}" = failed ] && continue
   echo "=== $preset: test"
   log=$(mktemp)
-  ctest --preset "$preset" 2>&1 | tee "$log"
+  exclude=()
+  [ "$preset" = native ] && exclude=(-E '^release_reproducible$')
+  start=$SECONDS
+  ctest --preset "$preset" "${exclude[@]}" 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
+  test_time[$preset]=$((SECONDS - start))
+  echo "=== $preset: tested in ${test_time[$preset]} s"
   summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
   # Tests that this machine cannot run are listed as not run: Disabled ones
   # are left out of the summary's count, Skipped ones are counted in it.
@@ -57,5 +101,30 @@ for preset in "${presets[@]}"; do
   [ "$rc" -eq 0 ] || status=1
 done
 
+if [ -n "$verify_pid" ]; then
+  echo "=== release_reproducible: waiting for the fresh release build"
+  wait "$verify_pid"
+  rc=$?
+  verify_time=$((SECONDS - verify_start))
+  if [ "$rc" -eq 0 ]; then
+    grep -E '^(===|  )' "$verify_log"
+    echo "=== release_reproducible: passed in $verify_time s"
+    passed=$((passed + 1))
+  else
+    cat "$verify_log"
+    echo "=== release_reproducible: FAILED in $verify_time s (output above, in $verify_log)"
+    failed=$((failed + 1)) status=1
+  fi
+else
+  echo "=== release_reproducible: FAILED: a build it packs failed"
+  failed=$((failed + 1)) status=1
+fi
+
+echo "=== times in seconds (preset: build, test):"
+for preset in "${presets[@]}"; do
+  echo "===   $preset: ${build_time[$preset]}, ${test_time[$preset]:-not run}"
+done
+echo "===   release_reproducible: ${verify_time:-not run} (beside the tests)"
+echo "=== all: $SECONDS s"
 echo "total: $passed passed, $failed failed, $not_run not run on this machine"
 exit $status
