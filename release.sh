@@ -188,14 +188,16 @@ fi
 
 # Fresh builds of their own, without the tests: nothing of an earlier build
 # (made at another time, or without SOURCE_DATE_EPOCH) enters the release.
-# The installer and the archive take the 64-bit md5 library from win64.
+# The installer and the archive take the 64-bit md5 library from win64: of
+# that build only the library is built (cpack builds nothing itself).
 work=build/release-build
 rm -rf "$work"
 for preset in native win64 win32; do
   echo "=== $preset: configure and build"
-  extra=()
+  extra=() targets=()
   [ "$preset" = win32 ] && extra=(-DCORVANE_WIN64_BUILD_DIR="$top/$work/win64")
+  [ "$preset" = win64 ] && targets=(--target md5)
   cmake --preset "$preset" -B "$work/$preset" -DBUILD_TESTING=OFF -DCORVANE_BENCHMARKS=OFF "${extra[@]}" >/dev/null
-  cmake --build "$work/$preset"
+  cmake --build "$work/$preset" "${targets[@]}"
 done
 package "$work" build/release
