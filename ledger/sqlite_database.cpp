@@ -10,6 +10,7 @@
 #include "database.h"
 #include "location.h"
 #include "network_share.h"
+#include "sqlite_file_name.h"
 #include "store.h"
 
 namespace corvane::ledger {
@@ -45,7 +46,8 @@ class SqliteDatabase final : public Database {
                         " is on a network share, where SQLite's locking cannot be trusted: use a PostgreSQL "
                         "server (--ledger postgresql://HOST/DATABASE)");
     }
-    const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened =
+        sqlite3_open_v2(SqliteFileName(path).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) {
       const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
       sqlite3_close_v2(db_);
