@@ -10,7 +10,6 @@
 #include "database.h"
 #include "location.h"
 #include "network_share.h"
-#include "sqlite_file_name.h"
 #include "store.h"
 
 namespace corvane::ledger {
@@ -46,8 +45,7 @@ class SqliteDatabase final : public Database {
                         " is on a network share, where SQLite's locking cannot be trusted: use a PostgreSQL "
                         "server (--ledger postgresql://HOST/DATABASE)");
     }
-    const int opened =
-        sqlite3_open_v2(SqliteFileName(path).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) {
       const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
       sqlite3_close_v2(db_);
