@@ -5,6 +5,7 @@
 #include "file_io.h"
 #include "ledger_session.h"
 #include "ledger_tools.h"
+#include "text_encoding.h"
 
 namespace corvane::cli {
 namespace {
@@ -31,12 +32,13 @@ int Init(const LedgerOptions& options) {
   const auto store = OpenLedger(options, true);
   const int found = store->Init();
   const std::string version = std::to_string(ledger::kSchemaVersion);
+  const std::string where = AnsiFromUtf8(store->Where());
   if (found == ledger::kSchemaVersion) {
-    Print("ledger " + store->Where() + ": schema version " + version + ", nothing to do\n");
+    Print("ledger " + where + ": schema version " + version + ", nothing to do\n");
   } else if (found == 0) {
-    Print("ledger " + store->Where() + ": schema version " + version + " created\n");
+    Print("ledger " + where + ": schema version " + version + " created\n");
   } else {
-    Print("ledger " + store->Where() + ": schema upgraded from version " + std::to_string(found) + " to " +
+    Print("ledger " + where + ": schema upgraded from version " + std::to_string(found) + " to " +
           version + "\n");
   }
   return 0;
@@ -46,7 +48,7 @@ int List(const LedgerOptions& options) {
   const auto store = OpenLedger(options);
   ledger::ListFilter filter;
   filter.since = options.since;
-  filter.station = options.station;
+  filter.station = Utf8FromAnsi(options.station);
   filter.status = ledger::StatusFromName(options.status);
   std::string text = "batch\tstatus\tkind\tfirst\tlast\tbodies\tstep\tcopies\tstation\toperator\ttime\toutput\n";
   for (const Batch& batch : store->List(filter)) text += BatchLine(batch);
@@ -86,7 +88,7 @@ int Void(const LedgerOptions& options) {
   if (batch.status == Status::Issued && !options.force) {
     return Refuse("batch " + id + " is issued: its identifiers may be on devices; void it with --force");
   }
-  if (!store->ChangeStatus(batch.id, batch.status, Status::Voided, {}, options.reason)) {
+  if (!store->ChangeStatus(batch.id, batch.status, Status::Voided, {}, Utf8FromAnsi(options.reason))) {
     return Refuse("batch " + id + " changed meanwhile; look at it again with 'corvane ledger show " + id + "'");
   }
   Print("batch " + id + " voided\n");

@@ -7,6 +7,7 @@
 #include "identifier_space.h"
 #include "ledger_session.h"
 #include "sha256.h"
+#include "text_encoding.h"
 
 namespace corvane::cli {
 namespace {
@@ -101,7 +102,7 @@ int ImportLists(const Invocation& invocation) {
       batch.operator_name = operator_name;
       batch.time_utc = now;
       batch.version = CORVANE_VERSION_TEXT;
-      batch.output = list.name;
+      batch.output = Utf8FromAnsi(list.name);
       batch.sha256 = list.sha256;
       batch.status = ledger::Status::Issued;
       batches.push_back(std::move(batch));

@@ -3,6 +3,7 @@
 #include "file_io.h"
 #include "ledger_session.h"
 #include "sha256.h"
+#include "text_encoding.h"
 
 namespace corvane::cli {
 
@@ -52,7 +53,7 @@ void LedgerReservation::Issued() {
 }
 
 void LedgerReservation::Failed(std::string_view why) noexcept {
-  if (!state_->reservation->Void("the run failed: " + std::string(why))) {
+  if (!state_->reservation->Void("the run failed: " + Utf8FromAnsi(why))) {
     WriteStandardError("corvane: batch " + std::to_string(state_->reservation->id()) +
                        " stays reserved: the ledger could not void it\n");
   }

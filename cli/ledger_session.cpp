@@ -1,12 +1,12 @@
 #include "ledger_session.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "corvane_version.h"
 #include "identifier_space.h"
 #include "sequence.h"
 #include "station_names.h"
+#include "text_encoding.h"
 
 namespace corvane::cli {
 
@@ -23,15 +23,15 @@ std::unique_ptr<ledger::Store> OpenLedger(const LedgerOptions& options, bool for
   if (location.empty()) {
     throw ledger::LedgerError("no ledger: give --ledger LEDGER or set CORVANE_LEDGER");
   }
-  return ledger::OpenStore(location, for_init);
+  return ledger::OpenStore(Utf8FromAnsi(location), for_init);
 }
 
 std::string StationOf(const LedgerOptions& options) {
-  return options.station.empty() ? HostName() : options.station;
+  return options.station.empty() ? HostName() : Utf8FromAnsi(options.station);
 }
 
 std::string OperatorOf(const LedgerOptions& options) {
-  return options.operator_name.empty() ? LoginName() : options.operator_name;
+  return options.operator_name.empty() ? LoginName() : Utf8FromAnsi(options.operator_name);
 }
 
 RequestedBatch BatchOfRequest(const Invocation& invocation) {
@@ -49,9 +49,7 @@ RequestedBatch BatchOfRequest(const Invocation& invocation) {
   if (invocation.output == kStandardStream) {
     origin.output = "(standard output)";
   } else {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(invocation.output, error);
-    origin.output = error ? invocation.output : absolute.string();
+    origin.output = FullPathInUtf8(invocation.output);
   }
   return ledger::BatchOf(request, origin);
 }
@@ -63,7 +61,8 @@ std::string ConflictMessage(const ledger::Conflict& conflict) {
   text += std::to_string(other.id);
   text += " (";
   text += ledger::StatusName(other.status);
-  text += ", station '" + other.station + "', operator '" + other.operator_name + "', " + other.time_utc + ", ";
+  text += ", station '" + AnsiFromUtf8(other.station) + "', operator '" + AnsiFromUtf8(other.operator_name) + "', " +
+          other.time_utc + ", ";
   text += ledger::IdentifierText(kind, other.bodies.first) + " to " +
           ledger::IdentifierText(kind, ledger::LastOf(other.bodies));
   text += ") already holds " + ledger::IdentifierText(kind, conflict.shared) + ", which this batch would write";
@@ -80,8 +79,9 @@ std::string BatchLine(const Batch& batch) {
   if (ledger::IsTestTac(kind, batch.bodies.first)) line += " test";
   line += '\t' + ledger::IdentifierText(kind, batch.bodies.first) + '\t' +
           ledger::IdentifierText(kind, ledger::LastOf(batch.bodies)) + '\t' + std::to_string(batch.bodies.count) +
-          '\t' + std::to_string(batch.bodies.step) + '\t' + std::to_string(batch.copies) + '\t' + batch.station +
-          '\t' + batch.operator_name + '\t' + batch.time_utc + '\t' + batch.output + '\n';
+          '\t' + std::to_string(batch.bodies.step) + '\t' + std::to_string(batch.copies) + '\t' +
+          AnsiFromUtf8(batch.station) + '\t' + AnsiFromUtf8(batch.operator_name) + '\t' + batch.time_utc + '\t' +
+          AnsiFromUtf8(batch.output) + '\n';
   return line;
 }
 
@@ -95,7 +95,7 @@ std::string BatchDetails(const Batch& batch) {
   };
   field("batch", std::to_string(batch.id));
   field("status", ledger::StatusName(batch.status));
-  if (batch.status == ledger::Status::Voided) field("reason", batch.void_reason);
+  if (batch.status == ledger::Status::Voided) field("reason", AnsiFromUtf8(batch.void_reason));
   field("kind", std::string(ledger::KindName(kind)) +
                     (ledger::IsTestTac(kind, batch.bodies.first) ? " (test TAC)" : ""));
   field("start", batch.start);
@@ -104,11 +104,11 @@ std::string BatchDetails(const Batch& batch) {
   field("copies", std::to_string(batch.copies));
   field("first", ledger::IdentifierText(kind, batch.bodies.first));
   field("last", ledger::IdentifierText(kind, ledger::LastOf(batch.bodies)));
-  field("station", batch.station);
-  field("operator", batch.operator_name);
+  field("station", AnsiFromUtf8(batch.station));
+  field("operator", AnsiFromUtf8(batch.operator_name));
   field("time", batch.time_utc);
   field("version", batch.version);
-  field("output", batch.output);
+  field("output", AnsiFromUtf8(batch.output));
   field("sha256", batch.sha256);
   return text;
 }

@@ -11,7 +11,9 @@
 #include "file_io.h"
 #include "help_text.h"
 #include "progress.h"
+#include "store.h"
 #include "temporary_files.h"
+#include "text_encoding.h"
 
 #ifdef _WIN32
 // Arguments are taken as given: no wildcard expansion by the C run-time.
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     return Run(args);
   } catch (const IoError& error) {
     WriteStandardError(std::string("corvane: ") + error.what() + "\n");
+    return kExitTrouble;
+  } catch (const corvane::ledger::LedgerError& error) {
+    // The ledger's texts are UTF-8 (its location, names that it holds).
+    WriteStandardError("corvane: " + corvane::AnsiFromUtf8(error.what()) + "\n");
     return kExitTrouble;
   } catch (const std::bad_alloc&) {
     WriteStandardError("corvane: not enough memory\n");

@@ -1,5 +1,6 @@
 // Who and where: the names under which the ledger records a batch unless
-// the operator gives others.
+// the operator gives others, in UTF-8 (on Windows the computer name and the
+// Windows user name).
 #pragma once
 
 #include <string>

@@ -2,18 +2,14 @@
 #include <lmcons.h>
 
 #include "station_names.h"
+#include "text_encoding.h"
 
 namespace corvane {
 namespace {
 
-// A UTF-16 name in the ANSI code page, as the programs' texts are.
-std::string Ansi(const wchar_t* name) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return "unknown";
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, name, -1, text.data(), size, nullptr, nullptr);
-  text.resize(static_cast<std::size_t>(size - 1));
-  return text;
+// A UTF-16 name in UTF-8, as the ledger records it.
+std::string Utf8Name(const wchar_t* name, DWORD size) {
+  return size == 0 ? "unknown" : Utf8FromWide(std::wstring_view(name, size));
 }
 
 }  // namespace
@@ -21,14 +17,15 @@ std::string Ansi(const wchar_t* name) {
 std::string HostName() {
   wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
   DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-  return GetComputerNameW(name, &size) ? Ansi(name) : "unknown";
+  return GetComputerNameW(name, &size) ? Utf8Name(name, size) : "unknown";
 }
 
 // GetUserNameW is in advapi32.dll, a KnownDLL.
 std::string LoginName() {
   wchar_t name[UNLEN + 1] = {};
   DWORD size = UNLEN + 1;
-  return GetUserNameW(name, &size) ? Ansi(name) : "unknown";
+  // The size includes the terminating zero.
+  return GetUserNameW(name, &size) && size > 0 ? Utf8Name(name, size - 1) : "unknown";
 }
 
 }  // namespace corvane

@@ -1,10 +1,9 @@
 // SHA-256 through OpenSSL's libcrypto.
 #include <openssl/evp.h>
 
-#include "io_error.h"
 #include "sha256.h"
 
-namespace corvane::cli {
+namespace corvane {
 
 struct Sha256::State {
   EVP_MD_CTX* context = nullptr;
@@ -12,7 +11,7 @@ struct Sha256::State {
 };
 
 namespace {
-[[noreturn]] void Fail() { throw IoError("SHA-256", "OpenSSL's libcrypto failed to compute the digest"); }
+[[noreturn]] void Fail() { throw Sha256Error("OpenSSL's libcrypto failed to compute the digest"); }
 }  // namespace
 
 Sha256::Sha256() : state_(std::make_unique<State>()) {
@@ -33,14 +32,4 @@ Sha256Digest Sha256::Finish() {
   return digest;
 }
 
-std::string HexOf(const Sha256Digest& digest) {
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (const std::uint8_t byte : digest) {
-    text += kHex[byte >> 4];
-    text += kHex[byte & 15];
-  }
-  return text;
-}
-
-}  // namespace corvane::cli
+}  // namespace corvane
