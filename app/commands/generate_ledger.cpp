@@ -8,6 +8,7 @@
 #include "reservation.h"
 #include "sha256.h"
 #include "station_names.h"
+#include "text_encoding.h"
 
 namespace corvane::app {
 
@@ -24,15 +25,16 @@ std::optional<std::string> GenerateLedger::Begin(const GenerateRequest& request,
   const std::optional<std::string> location = ReadLedgerSetting();
   if (!location) return std::nullopt;
   if (std::optional<std::string> warning = SettingWarningText(*location)) return warning;
-  // The station is the computer's name, the operator the Windows user's.
-  const ledger::BatchOrigin origin{HostName(), LoginName(), CORVANE_VERSION_TEXT, path};
+  // The ledger's texts are UTF-8, the window's ANSI. The station is the
+  // computer's name, the operator the Windows user's.
+  const ledger::BatchOrigin origin{HostName(), LoginName(), CORVANE_VERSION_TEXT, Utf8FromAnsi(path)};
   ledger::RequestedBatch requested = ledger::BatchOf(LedgerRequestOf(request), origin);
   if (!requested.refusal.empty()) return BatchRefusedText(requested.refusal);
   if (requested.batch) {
     if (std::optional<std::string> crossing = CrossingWarningText(requested.batch->bodies)) return crossing;
   }
   try {
-    std::unique_ptr<ledger::Store> store = ledger::OpenStore(*location);
+    std::unique_ptr<ledger::Store> store = ledger::OpenStore(Utf8FromAnsi(*location));
     // A request that writes no identifier takes nothing from the ledger.
     if (!requested.batch) return std::nullopt;
     ledger::Reservation::Begun begun = ledger::Reservation::Reserve(std::move(store), std::move(*requested.batch));
@@ -41,7 +43,7 @@ std::optional<std::string> GenerateLedger::Begin(const GenerateRequest& request,
     state->reservation = std::move(begun.reservation);
     state_ = std::move(state);
   } catch (const std::exception& error) {
-    return LedgerFaultText(error.what());
+    return LedgerFaultText(AnsiFromUtf8(error.what()));
   }
   return std::nullopt;
 }
@@ -65,13 +67,13 @@ std::optional<std::string> GenerateLedger::Issued() {
     sha256 = HexOf(state_->digest.Finish());
     state_->reservation->Issue(sha256);
   } catch (const std::exception& error) {
-    return IssueFailedText(state_->reservation->id(), sha256, error.what());
+    return IssueFailedText(state_->reservation->id(), sha256, AnsiFromUtf8(error.what()));
   }
   return std::nullopt;
 }
 
 void GenerateLedger::Failed(std::string_view why) {
-  if (state_) state_->reservation->Void("the window's output could not be written: " + std::string(why));
+  if (state_) state_->reservation->Void("the window's output could not be written: " + Utf8FromAnsi(why));
 }
 
 }  // namespace corvane::app

@@ -3,6 +3,7 @@
 #include "batch.h"
 #include "location.h"
 #include "progression.h"
+#include "text_encoding.h"
 
 namespace corvane::app {
 
@@ -41,8 +42,8 @@ std::string ConflictWarningText(const ledger::Conflict& conflict) {
   std::string text = "本批号码与账本中已登记的批次重叠，未写入任何数据：\n";
   text += "批次：" + std::to_string(other.id);
   text += other.status == ledger::Status::Issued ? "（已发放）" : "（已预留）";
-  text += "\n工位：" + other.station;
-  text += "\n操作员：" + other.operator_name;
+  text += "\n工位：" + AnsiFromUtf8(other.station);
+  text += "\n操作员：" + AnsiFromUtf8(other.operator_name);
   text += "\n时间：" + other.time_utc;
   text += "\n号码：" + ledger::IdentifierText(kind, other.bodies.first) + " 至 " +
           ledger::IdentifierText(kind, ledger::LastOf(other.bodies));

@@ -30,8 +30,8 @@ std::optional<std::string> CrossingWarningText(const ledger::Progression& bodies
 std::optional<std::string> SettingWarningText(std::string_view location);
 
 // The recorded batch that the new one overlaps: its number and status,
-// station, operator, time, first and last identifier, and one identifier
-// that both would hold.
+// station, operator (the ledger's UTF-8 in the ANSI code page), time, first
+// and last identifier, and one identifier that both would hold.
 std::string ConflictWarningText(const ledger::Conflict& conflict);
 
 // The identifier space refuses the batch (a body that is not a valid
@@ -39,7 +39,8 @@ std::string ConflictWarningText(const ledger::Conflict& conflict);
 std::string BatchRefusedText(std::string_view reason);
 
 // The ledger cannot be used (unreachable, not a ledger, locked, on a
-// network share): the ledger's own reason, which holds no password.
+// network share): the ledger's own reason (in the ANSI code page), which
+// holds no password.
 std::string LedgerFaultText(std::string_view reason);
 
 // The file is complete, but the batch could not be marked issued: what to

@@ -48,6 +48,25 @@ std::string Utf8(const std::string& ansi) {
   return utf8;
 }
 
+std::wstring Wide(const std::string& ansi) {
+  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), size);
+  wide.resize(static_cast<std::size_t>(size - 1));
+  return wide;
+}
+
+// An ANSI text as Notepad saves it in Unicode: UTF-16 little-endian with
+// its byte-order mark.
+std::string Utf16WithMark(const std::string& ansi) {
+  std::string bytes = "\xFF\xFE";
+  for (const wchar_t c : Wide(ansi)) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
 using Row = std::map<std::string, std::string>;
 
 // The rows of the ledger's batches table, by number, as SQLite reads them.
@@ -122,6 +141,17 @@ class Ledger : public ::testing::Test {
     SetField(Control::分成几列编辑框, "3");
   }
 
+  // The next message box of the program, once it shows its text: a file
+  // dialog that is closing can pass for a box without text for a moment.
+  std::optional<MessageBoxInfo> NextMessageBox() {
+    std::optional<MessageBoxInfo> box;
+    WaitUntil([&] {
+      box = WaitForMessageBox(app().pid(), 1000);
+      return box && !box->text.empty();
+    });
+    return box && !box->text.empty() ? box : std::nullopt;
+  }
+
   // Clicks 生成输出TXT文件 and confirms `path` (answering Yes when it exists).
   void StartGenerate(const std::string& path) {
     const bool exists = FileExists(path);
@@ -129,7 +159,7 @@ class Ledger : public ::testing::Test {
     ASSERT_NE(dialog, nullptr) << "no file dialog";
     ASSERT_TRUE(EnterFileName(dialog, path));
     if (exists) {
-      auto ask = WaitForMessageBox(app().pid());
+      auto ask = NextMessageBox();
       ASSERT_TRUE(ask);
       ASSERT_NE(GetDlgItem(ask->window, IDYES), nullptr) << "not the overwrite question: " << ask->text;
       ASSERT_TRUE(AnswerMessageBox(ask->window, IDYES));
@@ -138,7 +168,7 @@ class Ledger : public ::testing::Test {
 
   // The one message box that ends the command: its text; after it, no dialog.
   std::string EndingMessage(Icon icon) {
-    auto box = WaitForMessageBox(app().pid());
+    auto box = NextMessageBox();
     if (!box) {
       ADD_FAILURE() << "no message box";
       return {};
@@ -176,7 +206,7 @@ TEST_F(Ledger, GeneratingRecordsTheBatchIssuedWithItsDigest) {
   SetMachineIni("[Corvane]\r\nledger=" + folder.Path("missing\\ledger.db") + "\r\n");
   SetUserIni("; the ledger of this user\r\n[Corvane]\r\nLedger = \"" + ledger + "\"\r\n");
   SetExample();
-  const std::string out = folder.Path("day1.txt");
+  const std::string out = folder.Path("账本") + "\\第一批.txt";
   Generate(out);
   EXPECT_EQ(ReadBytes(out), kExample);
 
@@ -189,13 +219,35 @@ TEST_F(Ledger, GeneratingRecordsTheBatchIssuedWithItsDigest) {
   EXPECT_EQ(batch.at("step"), "1");
   EXPECT_EQ(batch.at("body_count"), "3");
   EXPECT_EQ(batch.at("copies"), "2");
-  EXPECT_EQ(batch.at("station"), ComputerName());
-  EXPECT_EQ(batch.at("operator"), UserName());
-  EXPECT_EQ(batch.at("output"), out);
+  // The ledger's texts are UTF-8.
+  EXPECT_EQ(batch.at("station"), Utf8(ComputerName()));
+  EXPECT_EQ(batch.at("operator"), Utf8(UserName()));
+  EXPECT_EQ(batch.at("output"), Utf8(out));
   EXPECT_EQ(batch.at("sha256"), kExampleSha256);
   EXPECT_EQ(batch.at("status"), "issued");
   EXPECT_EQ(batch.at("recorded_utc").size(), 20u) << batch.at("recorded_utc");
   EXPECT_FALSE(FileExists(folder.Path("missing")));
+
+  // A user's file saved by Notepad as UTF-8 or as Unicode names its GBK
+  // path just as well.
+  struct Case {
+    const char* start;
+    bool utf16;
+    const char* name;
+  };
+  const Case cases[] = {{"35145805000100", false, "\\甲.db"}, {"35145805000200", true, "\\乙.db"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string other = folder.Path("账本") + c.name;
+    const std::string ini = "ledger=" + other + "\r\n";
+    SetUserIni(c.utf16 ? Utf16WithMark(ini) : "\xEF\xBB\xBF" + Utf8(ini));
+    SetField(Control::起始数据编辑框, c.start);
+    Generate(folder.Path("next.txt"));
+    const std::vector<Row> recorded = Batches(other);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].at("start_body"), c.start);
+  }
+  EXPECT_EQ(Batches(ledger).size(), 1u);
 }
 
 TEST_F(Ledger, AnOverlappingBatchIsRefusedAndCreatesNoFile) {
