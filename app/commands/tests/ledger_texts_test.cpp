@@ -55,6 +55,22 @@ TEST(LedgerTexts, ConflictOfEitherStatusAndKindCountsDownAndInHexadecimal) {
   }
 }
 
+// The ledger holds UTF-8; the window shows the ANSI code page (GBK under
+// Wine's code page 936). Elsewhere the bytes stay as they are.
+TEST(LedgerTexts, AStationAndOperatorOfAnotherProgramAreShownInTheWindowsCodePage) {
+  ledger::Conflict conflict = ConflictWith(SerialMode::Imei, 35145805000001, 1, 1, ledger::Status::Issued,
+                                           35145805000001);
+  conflict.other.station = "\xE5\xB7\xA5\xE4\xBD\x8D\xE4\xBA\x8C";  // 工位二 in UTF-8
+  conflict.other.operator_name = "\xE5\xBC\xA0\xE4\xB8\x89";          // 张三 in UTF-8
+  const std::string text = ConflictWarningText(conflict);
+#ifdef _WIN32
+  EXPECT_NE(text.find("\n工位：工位二\n操作员：张三\n"), std::string::npos) << text;
+#else
+  EXPECT_NE(text.find("\n工位：" + conflict.other.station + "\n操作员：" + conflict.other.operator_name + "\n"),
+            std::string::npos);
+#endif
+}
+
 TEST(LedgerTexts, APasswordInTheSettingIsRefusedAndNeverShown) {
   struct Case {
     const char* location;
