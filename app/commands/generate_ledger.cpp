@@ -37,9 +37,10 @@ std::optional<std::string> GenerateLedger::Begin(const GenerateRequest& request,
     std::unique_ptr<ledger::Store> store = ledger::OpenStore(Utf8FromAnsi(*location));
     // A request that writes no identifier takes nothing from the ledger.
     if (!requested.batch) return std::nullopt;
+    // The digest first: nothing that can fail comes between the reservation and its keeping.
+    auto state = std::make_unique<State>();
     ledger::Reservation::Begun begun = ledger::Reservation::Reserve(std::move(store), std::move(*requested.batch));
     if (begun.conflict) return ConflictWarningText(*begun.conflict);
-    auto state = std::make_unique<State>();
     state->reservation = std::move(begun.reservation);
     state_ = std::move(state);
   } catch (const std::exception& error) {
