@@ -8,8 +8,7 @@
 namespace corvane::cli {
 
 struct LedgerReservation::State {
-  std::unique_ptr<ledger::Store> store;
-  std::int64_t id = 0;
+  std::unique_ptr<ledger::Reservation> reservation;
   Sha256 digest;
 };
 
@@ -25,19 +24,17 @@ std::unique_ptr<LedgerReservation> LedgerReservation::Begin(const Invocation& in
     *status = 1;
     return nullptr;
   }
-  auto state = std::make_unique<State>();
-  state->store = OpenLedger(invocation.ledger);
+  std::unique_ptr<ledger::Store> store = OpenLedger(invocation.ledger);
   // A request that writes no identifier takes nothing from the ledger.
   if (!requested.batch) return nullptr;
-  ledger::Batch batch = *requested.batch;
-  batch.status = ledger::Status::Reserved;
-  const ledger::Outcome outcome = state->store->Record({&batch, 1}, true).at(0);
-  if (outcome.conflict) {
-    WriteStandardError("corvane: " + ConflictMessage(*outcome.conflict) + "\n");
+  ledger::Reservation::Begun begun = ledger::Reservation::Reserve(std::move(store), *requested.batch);
+  if (begun.conflict) {
+    WriteStandardError("corvane: " + ConflictMessage(*begun.conflict) + "\n");
     *status = 1;
     return nullptr;
   }
-  state->id = outcome.id;
+  auto state = std::make_unique<State>();
+  state->reservation = std::move(begun.reservation);
   return std::unique_ptr<LedgerReservation>(new LedgerReservation(std::move(state)));
 }
 
@@ -45,11 +42,9 @@ void LedgerReservation::Written(std::string_view bytes) { state_->digest.Update(
 
 void LedgerReservation::Issued() {
   const std::string sha256 = HexOf(state_->digest.Finish());
-  const std::string id = std::to_string(state_->id);
+  const std::string id = std::to_string(state_->reservation->id());
   try {
-    if (!state_->store->ChangeStatus(state_->id, ledger::Status::Reserved, ledger::Status::Issued, sha256, {})) {
-      throw ledger::LedgerError("batch " + id + " is no longer reserved");
-    }
+    state_->reservation->Issue(sha256);
   } catch (const ledger::LedgerError& error) {
     throw ledger::LedgerError(std::string(error.what()) + "; the output is complete, and batch " + id +
                               " stays reserved: once the ledger is back, run 'corvane ledger confirm " + id +
@@ -58,11 +53,8 @@ void LedgerReservation::Issued() {
 }
 
 void LedgerReservation::Failed(std::string_view why) noexcept {
-  try {
-    state_->store->ChangeStatus(state_->id, ledger::Status::Reserved, ledger::Status::Voided, {},
-                                "the run failed: " + Utf8FromAnsi(why));
-  } catch (...) {
-    WriteStandardError("corvane: batch " + std::to_string(state_->id) +
+  if (!state_->reservation->Void("the run failed: " + Utf8FromAnsi(why))) {
+    WriteStandardError("corvane: batch " + std::to_string(state_->reservation->id()) +
                        " stays reserved: the ledger could not void it\n");
   }
 }

@@ -42,28 +42,16 @@ RequestedBatch BatchOfRequest(const Invocation& invocation) {
   request.copies = invocation.copies;
   request.count = invocation.count;
   request.cross_prefix = invocation.ledger.cross_prefix;
-  ledger::BatchBodies bodies = ledger::BodiesOf(request);
-  RequestedBatch result;
-  if (!bodies.refusal.empty()) {
-    result.refusal = std::move(bodies.refusal);
-    return result;
-  }
-  if (!bodies.bodies) return result;
-  Batch batch;
-  batch.bodies = *bodies.bodies;
-  batch.start = invocation.start;
-  batch.copies = invocation.copies < 1 ? 1 : invocation.copies;
-  batch.station = StationOf(invocation.ledger);
-  batch.operator_name = OperatorOf(invocation.ledger);
-  batch.time_utc = ledger::UtcNow();
-  batch.version = CORVANE_VERSION_TEXT;
+  ledger::BatchOrigin origin;
+  origin.station = StationOf(invocation.ledger);
+  origin.operator_name = OperatorOf(invocation.ledger);
+  origin.version = CORVANE_VERSION_TEXT;
   if (invocation.output == kStandardStream) {
-    batch.output = "(standard output)";
+    origin.output = "(standard output)";
   } else {
-    batch.output = FullPathInUtf8(invocation.output);
+    origin.output = FullPathInUtf8(invocation.output);
   }
-  result.batch = std::move(batch);
-  return result;
+  return ledger::BatchOf(request, origin);
 }
 
 std::string ConflictMessage(const ledger::Conflict& conflict) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "reservation.h"
 #include "store.h"
 
 namespace corvane::cli {
@@ -25,10 +26,7 @@ std::string OperatorOf(const LedgerOptions& options);
 // copies, who, where, when, the output's name), or the refusal of the
 // identifier space: a body outside it, or a crossing of prefixes without
 // --cross-prefix. No batch (and no refusal) when it writes no identifier.
-struct RequestedBatch {
-  std::optional<ledger::Batch> batch;
-  std::string refusal;
-};
+using RequestedBatch = ledger::RequestedBatch;
 RequestedBatch BatchOfRequest(const Invocation& invocation);
 
 // "refused: ...": the message of a conflict, naming the other batch's

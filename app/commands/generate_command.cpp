@@ -1,5 +1,6 @@
 // Click of TMEI按钮: the generate command.
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -7,10 +8,12 @@
 #include "chunk_writer.h"
 #include "commands.h"
 #include "file_dialog.h"
+#include "generate_ledger.h"
 #include "message_caption.h"
 #include "messages.h"
 #include "output_file.h"
 #include "sequence_stream.h"
+#include "system_error.h"
 #include "wait_cursor.h"
 #include "window_values.h"
 
@@ -29,8 +32,16 @@ void GenerateCommand(HWND window) {
   const GenerateRequest request = ToRequest(ReadGenerateFields(window));
 
   WaitCursor busy;
+  // With a ledger set, the batch is reserved before the file is touched.
+  GenerateLedger ledger;
+  if (const std::optional<std::string> refused = ledger.Begin(request, path)) {
+    busy.Restore();
+    ShowWarning(window, *refused);
+    return;
+  }
   OutputFile file;
   if (!file.Open(path)) {
+    ledger.Failed(SystemErrorText(file.error()));
     busy.Restore();
     ShowFileWarning(window, FileFailure::OpenOutput, path, file.error());
     return;
@@ -45,7 +56,10 @@ void GenerateCommand(HWND window) {
       if (!file.Write(chunk)) throw WriteFailed();
     });
     std::string chunk;
-    while (stream.NextChunk(chunk)) writer.Submit(chunk);
+    while (stream.NextChunk(chunk)) {
+      ledger.Written(chunk);
+      writer.Submit(chunk);
+    }
     writer.Finish();
   } catch (const WriteFailed&) {
     failure = file.error();
@@ -57,7 +71,12 @@ void GenerateCommand(HWND window) {
   if (!file.Close() && failure == ERROR_SUCCESS) failure = file.error();
   busy.Restore();
   if (failure != ERROR_SUCCESS) {
+    ledger.Failed(SystemErrorText(failure));
     ShowFileWarning(window, FileFailure::WriteOutput, path, failure);
+    return;
+  }
+  if (const std::optional<std::string> unrecorded = ledger.Issued()) {
+    ShowWarning(window, *unrecorded);
     return;
   }
   ShowInformation(window, "数据生成完毕！", MessageCaption().c_str());

@@ -12,6 +12,9 @@ namespace corvane::app {
 // An information box with `text` and `caption`.
 void ShowInformation(HWND window, const char* text, const char* caption);
 
+// A warning box with the message caption and `text`.
+void ShowWarning(HWND window, const std::string& text);
+
 // A warning box with the message caption that names `path` and gives the
 // system's reason for `error`.
 void ShowFileWarning(HWND window, FileFailure failure, const std::string& path, DWORD error);

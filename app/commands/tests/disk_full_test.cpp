@@ -65,6 +65,37 @@ void FillDisk(const std::string& path, DWORD spare) {
   CloseHandle(h);
 }
 
+// A file small enough to go to the disk in one piece: its write fails on
+// the writing thread after the last piece has been handed over, and the
+// command must still wait for it and report it.
+TEST(DiskFull, TheFailureOfTheLastPieceIsReportedToo) {
+  const char* disk = std::getenv("CORVANE_SMALL_DISK");
+  ASSERT_NE(disk, nullptr);
+  const std::string folder = WindowsPath(disk);
+  if (!FileExists(folder + "\\mounted")) GTEST_SKIP() << "no small file system could be mounted";
+  const std::string filler = folder + "\\filler.bin";
+  ASSERT_NO_FATAL_FAILURE(FillDisk(filler, 8192));  // two pages of the file system
+
+  App app;
+  SetField(app, Control::起始数据编辑框, "35145805000001");
+  SetField(app, Control::数量编辑框, "1000");  // 17 kB, one piece
+  const std::string out = folder + "\\last.txt";
+  HWND dialog = ClickForFileDialog(app.pid(), app.Control(Control::TMEI按钮));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(EnterFileName(dialog, out));
+
+  auto box = WaitForMessageBox(app.pid());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->icon, Icon::Warning);
+  const std::string start = "写入输出文件时出错，文件内容不完整：\n" + out + "\n";
+  EXPECT_EQ(box->text.substr(0, start.size()), start) << box->text;
+  ASSERT_TRUE(PressOk(box->window));
+  Sync(app.window());
+  EXPECT_TRUE(NoDialog(app.pid()));
+  DeleteFileA(out.c_str());
+  DeleteFileA(filler.c_str());
+}
+
 // The output is recognised as the input file by the file system, not by
 // the spelling of its name: the same path, its 8.3 short name and a hard
 // link to it all get the input's bytes back.
