@@ -45,7 +45,7 @@ DATABASE_MARKS = {
     "SQLite": b"SQLite format 3\x00",
     "libpq": b"could not match %d host names to %d hostaddr values",
 }
-LEDGER_PROGRAMS = ["corvane-cli.exe"]
+LEDGER_PROGRAMS = ["corvane-cli.exe", "Corvane.exe"]
 
 
 class Checks:
