@@ -73,8 +73,17 @@ void AcceptProposal(HWND dialog) {
   // A dialog that has just appeared may still be filling in its file name,
   // and OK on an empty name does nothing: the command waits for the name.
   WaitUntil([&] { return !ProposedName(dialog).empty(); }, 10'000);
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  // Under Wine, on a loaded machine, OK now and then gets lost: the dialog
+  // stays up, enabled, and nothing follows. OK has been taken once the
+  // dialog is gone or hidden, or disabled under a question of its own
+  // (whether to replace the file); until then it is given again.
+  const auto taken = [dialog] { return !IsWindow(dialog) || !IsWindowVisible(dialog) || !IsWindowEnabled(dialog); };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (WaitUntil(taken, 20'000)) return;
+    std::fprintf(stderr, "file dialog did not take OK; giving OK again\n");
+  }
 }
 
 HWND ClickForFileDialog(DWORD pid, HWND button) {
