@@ -168,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return n;
       },
       block);
-  corvane::cli::InfoReport json(true, meid, corvane::cli::Sha1);
-  corvane::cli::InfoReport text(false, meid, corvane::cli::Sha1);
+  corvane::cli::InfoReport json(true, meid, corvane::Sha1);
+  corvane::cli::InfoReport text(false, meid, corvane::Sha1);
   std::string json_out;
   std::string text_out;
   std::size_t count = 0;

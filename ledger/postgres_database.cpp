@@ -164,9 +164,12 @@ class PostgresDatabase final : public Database {
     return result;
   }
 
-  // libpq's message, on one line.
+  // libpq's message, on one line. Without a connection it is libpq's
+  // answer for none: that it had no memory for one, or, where libpq is
+  // loaded at its first use, that it cannot be loaded.
   std::string ErrorText() const {
-    std::string message = connection_ != nullptr ? PQerrorMessage(connection_) : "out of memory";
+    std::string message = PQerrorMessage(connection_);
+    if (connection_ == nullptr && message.starts_with("connection pointer is NULL")) message = "out of memory";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     std::replace(message.begin(), message.end(), '\n', ' ');
     std::replace(message.begin(), message.end(), '\t', ' ');

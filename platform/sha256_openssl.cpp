@@ -1,6 +1,7 @@
 // SHA-256 through OpenSSL's libcrypto.
 #include <openssl/evp.h>
 
+#include "libcrypto_library.h"
 #include "sha256.h"
 
 namespace corvane {
@@ -11,7 +12,7 @@ struct Sha256::State {
 };
 
 namespace {
-[[noreturn]] void Fail() { throw Sha256Error("OpenSSL's libcrypto failed to compute the digest"); }
+[[noreturn]] void Fail() { throw Sha256Error(LibcryptoFailure()); }
 }  // namespace
 
 Sha256::Sha256() : state_(std::make_unique<State>()) {

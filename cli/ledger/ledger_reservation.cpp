@@ -27,13 +27,15 @@ std::unique_ptr<LedgerReservation> LedgerReservation::Begin(const Invocation& in
   std::unique_ptr<ledger::Store> store = OpenLedger(invocation.ledger);
   // A request that writes no identifier takes nothing from the ledger.
   if (!requested.batch) return nullptr;
+  // The digest is ready before the batch is reserved: a digest that cannot
+  // start leaves no reserved batch behind.
+  auto state = std::make_unique<State>();
   ledger::Reservation::Begun begun = ledger::Reservation::Reserve(std::move(store), *requested.batch);
   if (begun.conflict) {
     WriteStandardError("corvane: " + ConflictMessage(*begun.conflict) + "\n");
     *status = 1;
     return nullptr;
   }
-  auto state = std::make_unique<State>();
   state->reservation = std::move(begun.reservation);
   return std::unique_ptr<LedgerReservation>(new LedgerReservation(std::move(state)));
 }

@@ -100,9 +100,11 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME ${tool_package})
-# libpq is loaded when the ledger first uses it, so dpkg-shlibdeps does not
-# see it: its package is named here.
-set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "libpq5")
+# libpq and SQLite are loaded when the ledger first uses them, and libcrypto
+# at the first digest, so dpkg-shlibdeps does not see them: their packages
+# are named here, at the versions that have the functions the tool calls
+# (sqlite3_changes64 came with SQLite 3.37; EVP_MD_fetch with OpenSSL 3.0).
+set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "libpq5, libsqlite3-0 (>= 3.37.0), libssl3 (>= 3.0.0)")
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOL_DESCRIPTION "write and check lists of IMEI and MEID identifiers
 The corvane tool writes, completes and checks lists of IMEI and MEID

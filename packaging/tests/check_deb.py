@@ -13,7 +13,9 @@
   trigger, and no maintainer script;
 - the dependencies: every shared library that a binary of the packages needs
   (objdump's NEEDED entries) is provided by a package that Depends names, as
-  dpkg -S finds it on this system; the -dev package depends on exactly this
+  dpkg -S finds it on this system; the libraries that corvane loads at their
+  first use (libpq, SQLite, libcrypto) are not needed at start, and their
+  packages are named in Depends; the -dev package depends on exactly this
   version of the library package.
 """
 import gzip
@@ -25,6 +27,8 @@ import tempfile
 
 LIBDIR = "usr/lib/x86_64-linux-gnu"
 LIB_PACKAGE = "libcorvane-md5-1"
+# The libraries that corvane loads when it first uses them, and their packages.
+LOADED_AT_FIRST_USE = {"libpq.so.5": "libpq5", "libsqlite3.so.0": "libsqlite3-0", "libcrypto.so.3": "libssl3"}
 
 
 def run(*args):
@@ -126,9 +130,14 @@ def main(version, folder):
 
             depends = {re.sub(r"\s*\(.*\)", "", d.strip()) for d in fields["Depends"].split(",") if d.strip()}
             if package == "corvane":
-                # The ledger loads libpq when it first uses it: no NEEDED entry names it.
-                expect("corvane: libpq5, which the ledger loads, named in Depends", "libpq5" in depends,
-                       fields["Depends"])
+                # The tool loads these libraries at their first use: no NEEDED
+                # entry names them, and Depends names their packages.
+                needed = re.findall(r"NEEDED\s+(\S+)", run("objdump", "-p", f"{root}/usr/bin/corvane"))
+                for library, owner in LOADED_AT_FIRST_USE.items():
+                    expect(f"corvane: {library} not among the libraries loaded at start", library not in needed,
+                           needed)
+                    expect(f"corvane: {owner}, which provides {library}, named in Depends", owner in depends,
+                           fields["Depends"])
             for binary, (perms, target) in files.items():
                 if target or not (binary.startswith("usr/bin/") or ".so." in binary):
                     continue

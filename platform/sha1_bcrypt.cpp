@@ -5,13 +5,12 @@
 #include <string>
 
 #include "bcrypt_algorithm.h"
-#include "io_error.h"
 #include "sha1.h"
 
-namespace corvane::cli {
+namespace corvane {
 namespace {
 
-void Fail(const std::string& reason) { throw IoError("SHA-1", reason); }
+void Fail(const std::string& reason) { throw Sha1Error(reason); }
 
 // The provider, opened once for the whole run and shared by all threads.
 const BCryptAlgorithm& Algorithm() {
@@ -48,4 +47,4 @@ Sha1Digest Sha1(std::span<const std::uint8_t> bytes) {
   return digest;
 }
 
-}  // namespace corvane::cli
+}  // namespace corvane

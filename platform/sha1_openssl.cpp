@@ -1,10 +1,10 @@
 // SHA-1 through OpenSSL's libcrypto.
 #include <openssl/evp.h>
 
-#include "io_error.h"
+#include "libcrypto_library.h"
 #include "sha1.h"
 
-namespace corvane::cli {
+namespace corvane {
 
 Sha1Digest Sha1(std::span<const std::uint8_t> bytes) {
   // Fetched once: looking the algorithm up for every digest costs more
@@ -14,9 +14,9 @@ Sha1Digest Sha1(std::span<const std::uint8_t> bytes) {
   unsigned int size = 0;
   if (sha1 == nullptr || EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, sha1, nullptr) != 1 ||
       size != digest.size()) {
-    throw IoError("SHA-1", "OpenSSL's libcrypto failed to compute the digest");
+    throw Sha1Error(LibcryptoFailure());
   }
   return digest;
 }
 
-}  // namespace corvane::cli
+}  // namespace corvane
