@@ -351,4 +351,19 @@ inline std::uint64_t CompleteCommonLines(const char*& in, const char* end, Seria
   return common_line_detail::CommonLinesInWords(in, end, mode, lf, out);
 }
 
+// The same for lines that all end in CR LF, written with CR LF, as the
+// window splits its lists: the lines that the processor can take several
+// at a time (IMEI on x86-64), none otherwise; the caller takes the rest one
+// by one with CompleteCommonBody(). `out` has room for 17 bytes a line and
+// one more.
+inline std::uint64_t CompleteCommonCrLfLines(const char*& in, const char* end, SerialMode mode, char*& out) {
+#ifdef CORVANE_COMMON_LINE_SSE2
+  if (mode == SerialMode::Imei) return common_line_detail::ImeiFours<16, false>(in, end, out);
+#else
+  (void)in, (void)end, (void)out;
+#endif
+  (void)mode;
+  return 0;
+}
+
 }  // namespace corvane
