@@ -120,7 +120,7 @@ TEST(CommonLine, CompletesTheCommonLinesThatComeAndStopsAtTheFirstOther) {
 TEST(CommonLine, RunsOfLinesGiveWhatTheLoopInWordsGives) {
   // What stands in for one line: a line that is no common line, or one
   // whose line end differs from the run's.
-  const std::string breakers[] = {"3514580500000\r\n", "351458050000011\r\n", "3514580500000A\r\n",
+  const std::string breakers[] = {"3514580500000\r\n", "351458050000011\r\n", "3514580500000A\r\n", "3514580500000:\r\n",
                                   "/5145805000001\r\n", "35145805000001\rx", "3514580500 001\n",
                                   "35145805000001\n", "35145805000001\r\n"};
   std::mt19937 rng(29);
