@@ -257,11 +257,53 @@ std::uint64_t ImeiLinesInVector(const char*& in, const char* end, char*& out) {
 }
 #endif
 
+#ifdef CORVANE_COMMON_LINE_SSE2
+// The MEID check character of the 14 bytes at `in`, or '\0' when one of
+// them is no hexadecimal digit; reads 16 bytes. A byte's value is b - "0"
+// for a decimal digit and (b | 20 hex) - "a" + 10 for a letter "A" to "F"
+// or "a" to "f"; a doubled value of 8 or more adds 2v - 15.
+inline char MeidCheckInVector(const char* in) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i decimal = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const __m128i letter = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  const __m128i is_decimal = _mm_cmpeq_epi8(_mm_min_epu8(decimal, _mm_set1_epi8(9)), decimal);
+  const __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+  if ((_mm_movemask_epi8(_mm_or_si128(is_decimal, is_letter)) & 0x3FFF) != 0x3FFF) return '\0';
+  const __m128i body = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0);
+  const __m128i doubled = _mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, 0);
+  const __m128i values = _mm_and_si128(
+      body, _mm_or_si128(_mm_and_si128(decimal, is_decimal),
+                         _mm_and_si128(_mm_add_epi8(letter, _mm_set1_epi8(10)), is_letter)));
+  const __m128i from_eight = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(7)), _mm_set1_epi8(15));
+  const __m128i parts = _mm_add_epi8(values, _mm_and_si128(_mm_sub_epi8(values, from_eight), doubled));
+  const __m128i sums = _mm_sad_epu8(parts, _mm_setzero_si128());
+  const auto sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+  return CheckCharOfSum(sum, SerialMode::Meid);
+}
+#endif
+
+// The same from the engine's table, a byte at a time.
+inline char MeidCheckInTable(const char* in) {
+  const auto& add = HexTableOf().add;
+  const auto* b = reinterpret_cast<const unsigned char*>(in);
+  std::uint32_t sum = 0;
+  for (int i = 0; i < 14; i += 2) sum += add[0][b[i]] + add[1][b[i + 1]];
+  return sum >= 256 ? '\0' : CheckCharOfSum(sum, SerialMode::Meid);
+}
+
 inline char ImeiCheck(const char* in) {
 #ifdef CORVANE_COMMON_LINE_SSE2
   return ImeiCheckInVector(in);
 #else
   return ImeiCheckInWords(in);
+#endif
+}
+
+inline char MeidCheck(const char* in) {
+#ifdef CORVANE_COMMON_LINE_SSE2
+  return MeidCheckInVector(in);
+#else
+  return MeidCheckInTable(in);
 #endif
 }
 
@@ -276,18 +318,8 @@ inline char ImeiCheck(const char* in) {
 //   "a0000000002329\r\n" Meid -> "a00000000023299"
 inline bool CompleteCommonBody(const char* in, SerialMode mode, char* out) {
   namespace d = common_line_detail;
-  char check;
-  if (mode == SerialMode::Imei) {
-    check = d::ImeiCheck(in);
-    if (check == '\0') return false;
-  } else {
-    const auto& add = d::HexTableOf().add;
-    const auto* b = reinterpret_cast<const unsigned char*>(in);
-    std::uint32_t sum = 0;
-    for (int i = 0; i < 14; i += 2) sum += add[0][b[i]] + add[1][b[i + 1]];
-    if (sum >= 256) return false;
-    check = CheckCharOfSum(sum, SerialMode::Meid);
-  }
+  const char check = mode == SerialMode::Imei ? d::ImeiCheck(in) : d::MeidCheck(in);
+  if (check == '\0') return false;
   std::memcpy(out, in, 16);  // bytes 14 and 15 are overwritten next
   out[14] = check;
   return true;

@@ -40,6 +40,12 @@ TEST(CommonLine, TakesExactlyTheBodiesOfTheAlphabetWithTheirCheckCharacter) {
 #ifdef CORVANE_COMMON_LINE_SSE2
             ASSERT_EQ(common_line_detail::ImeiCheckInVector(line.data()), check) << "byte " << byte << " at " << at;
 #endif
+          } else {
+            const char check = taken_by_rule ? ComputeCheckChar(given, mode)[0] : '\0';
+            ASSERT_EQ(common_line_detail::MeidCheckInTable(line.data()), check) << "byte " << byte << " at " << at;
+#ifdef CORVANE_COMMON_LINE_SSE2
+            ASSERT_EQ(common_line_detail::MeidCheckInVector(line.data()), check) << "byte " << byte << " at " << at;
+#endif
           }
           const bool taken = CompleteCommonBody(line.data(), mode, out.data());
           ASSERT_EQ(taken, taken_by_rule) << "byte " << byte << " at " << at << " of " << body;
