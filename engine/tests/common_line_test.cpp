@@ -126,9 +126,17 @@ TEST(CommonLine, CompletesTheCommonLinesThatComeAndStopsAtTheFirstOther) {
 TEST(CommonLine, RunsOfLinesGiveWhatTheLoopInWordsGives) {
   // What stands in for one line: a line that is no common line, or one
   // whose line end differs from the run's.
-  const std::string breakers[] = {"3514580500000\r\n", "351458050000011\r\n", "3514580500000A\r\n", "3514580500000:\r\n",
-                                  "/5145805000001\r\n", "35145805000001\rx", "3514580500 001\n",
-                                  "35145805000001\n", "35145805000001\r\n"};
+  std::vector<std::string> breakers = {"3514580500000\r\n", "351458050000011\r\n", "3514580500000A\r\n",
+                                       "/5145805000001\r\n", "35145805000001\rx", "3514580500 001\n",
+                                       "35145805000001\n", "35145805000001\r\n"};
+  // The byte above "9" at every position, with either line end.
+  for (std::size_t at = 0; at < 14; ++at) {
+    for (const char* line_end : {"\r\n", "\n"}) {
+      std::string line = std::string("35145805000001") + line_end;
+      line[at] = ':';
+      breakers.push_back(line);
+    }
+  }
   std::mt19937 rng(29);
   std::uniform_int_distribution<int> digit(0, 9);
   const auto body = [&] {
