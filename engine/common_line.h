@@ -128,20 +128,114 @@ inline char ImeiCheckInVector(const char* in) {
   return kImeiCheckOfSum.of[ImeiSum(values)];
 }
 
-// CompleteCommonLines() for IMEI, a loop of its own for each line end.
+// Four lines at a time, where the lines come `Stride` bytes apart: 16 for
+// lines that end in CR LF, 15 for those that end in LF. A line's 16 bytes
+// less those that it must have ("0" for each digit, then its line end) are
+// at most 9 for each digit and 0 for each byte of its line end, which one
+// comparison tests; behind an LF stands the next line, which the comparison
+// lets pass.
+template <int Stride>
+inline __m128i ImeiLineFloor() {
+  return Stride == 16 ? _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '\r', '\n')
+                      : _mm_setr_epi8('0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '\n', 0);
+}
+template <int Stride>
+inline __m128i ImeiLineCeiling() {
+  return Stride == 16 ? _mm_setr_epi8(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0, 0)
+                      : _mm_setr_epi8(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0, -1);
+}
+
+// The Luhn parts of a line's digit values, one a byte, for _mm_sad_epu8 to
+// add: v at odd positions, 2v less 9 from v = 5 on at even ones, 0 behind
+// the body.
+template <int Stride>
+inline __m128i ImeiParts(__m128i values) {
+  const __m128i doubled = _mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, 0);
+  const __m128i nines = _mm_and_si128(doubled, _mm_set1_epi8(9));
+  // Behind an LF the next line's first byte stands, which counts nothing.
+  if (Stride == 15) values = _mm_and_si128(values, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0));
+  const __m128i over_four = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(4)), nines);
+  return _mm_sub_epi8(_mm_add_epi8(values, _mm_and_si128(values, doubled)), over_four);
+}
+
+// The Luhn sums of two lines' parts, in the low 32 bits of each 64-bit half.
+inline __m128i ImeiSumsOfTwo(__m128i first, __m128i second) {
+  const __m128i a = _mm_sad_epu8(first, _mm_setzero_si128());
+  const __m128i b = _mm_sad_epu8(second, _mm_setzero_si128());
+  return _mm_add_epi64(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+}
+
+// Completes the lines from `q` on four at a time, while four lines `Stride`
+// bytes apart are all common; LF or CR LF behind each, by `Lf`. Writes up
+// to 18 bytes a line (the last one beyond the line is overwritten next).
+template <int Stride, bool Lf>
+std::uint64_t ImeiFours(const char*& in, const char* end, char*& out) {
+  const char* q = in;
+  char* w = out;
+  std::uint64_t lines = 0;
+  const __m128i floor = ImeiLineFloor<Stride>();
+  const __m128i ceiling = ImeiLineCeiling<Stride>();
+  while (end - q >= 3 * Stride + static_cast<std::ptrdiff_t>(kCommonLineReach)) {
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + Stride));
+    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * Stride));
+    const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 3 * Stride));
+    const __m128i v0 = _mm_sub_epi8(b0, floor);
+    const __m128i v1 = _mm_sub_epi8(b1, floor);
+    const __m128i v2 = _mm_sub_epi8(b2, floor);
+    const __m128i v3 = _mm_sub_epi8(b3, floor);
+    // A byte below its floor wraps around to above its ceiling.
+    const __m128i fit = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(v0, ceiling), v0), _mm_cmpeq_epi8(_mm_min_epu8(v1, ceiling), v1)),
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(v2, ceiling), v2), _mm_cmpeq_epi8(_mm_min_epu8(v3, ceiling), v3)));
+    if (_mm_movemask_epi8(fit) != 0xFFFF) break;
+    // The four sums, one in each 32-bit lane, each below 128.
+    const __m128i sums = _mm_packs_epi32(ImeiSumsOfTwo(ImeiParts<Stride>(v0), ImeiParts<Stride>(v1)),
+                                         ImeiSumsOfTwo(ImeiParts<Stride>(v2), ImeiParts<Stride>(v3)));
+    // r = sum mod 10 (sum × 6554 / 65536 is sum / 10 below 1600); the
+    // check digit is 10 - r, or 0 for r = 0.
+    const __m128i tens = _mm_mulhi_epu16(sums, _mm_set1_epi32(6554));
+    const __m128i up = _mm_sub_epi16(_mm_add_epi16(_mm_mullo_epi16(tens, _mm_set1_epi32(10)), _mm_set1_epi32(10)), sums);
+    const __m128i digits = _mm_sub_epi16(up, _mm_and_si128(_mm_cmpeq_epi16(up, _mm_set1_epi32(10)), _mm_set1_epi32(10)));
+    // Each lane: the check character and the line end, as bytes in order.
+    const __m128i ends = _mm_add_epi32(digits, _mm_set1_epi32(Lf ? ('\n' << 8 | '0') : ('\n' << 16 | '\r' << 8 | '0')));
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(ends));
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(ends, ends)));
+    const std::uint32_t tails[4] = {static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(low >> 32),
+                                    static_cast<std::uint32_t>(high), static_cast<std::uint32_t>(high >> 32)};
+    const __m128i lines_bytes[4] = {b0, b1, b2, b3};
+    constexpr std::ptrdiff_t kOut = Lf ? 16 : 17;
+    for (int i = 0; i < 4; ++i) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i * kOut), lines_bytes[i]);
+      std::memcpy(w + i * kOut + 14, &tails[i], 4);
+    }
+    w += 4 * kOut;
+    q += 4 * Stride;
+    lines += 4;
+  }
+  in = q;
+  out = w;
+  return lines;
+}
+
+// CompleteCommonLines() for IMEI, a loop of its own for each line end:
+// four lines at a time while they end alike, one at a time where the line
+// end changes or the lines are too few.
 template <bool Lf>
 std::uint64_t ImeiLinesInVector(const char*& in, const char* end, char*& out) {
   const char* q = in;
   char* w = out;
   std::uint64_t lines = 0;
-  while (end - q >= static_cast<std::ptrdiff_t>(kCommonLineReach)) {
+  std::ptrdiff_t taken = 16;
+  for (;;) {
+    lines += taken == 16 ? ImeiFours<16, Lf>(q, end, w) : ImeiFours<15, Lf>(q, end, w);
+    if (end - q < static_cast<std::ptrdiff_t>(kCommonLineReach)) break;
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     __m128i values;
     if (!ImeiValues(bytes, values)) break;
     // Bytes 14 and 15 as one number, on a processor that stores the low
     // byte first.
     const auto ending = static_cast<unsigned>(_mm_extract_epi16(bytes, 7));
-    std::ptrdiff_t taken;
     if (ending == ('\n' << 8 | '\r')) {
       taken = 16;
     } else if ((ending & 0xFF) == '\n') {
@@ -163,11 +257,53 @@ std::uint64_t ImeiLinesInVector(const char*& in, const char* end, char*& out) {
 }
 #endif
 
+#ifdef CORVANE_COMMON_LINE_SSE2
+// The MEID check character of the 14 bytes at `in`, or '\0' when one of
+// them is no hexadecimal digit; reads 16 bytes. A byte's value is b - "0"
+// for a decimal digit and (b | 20 hex) - "a" + 10 for a letter "A" to "F"
+// or "a" to "f"; a doubled value of 8 or more adds 2v - 15.
+inline char MeidCheckInVector(const char* in) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i decimal = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const __m128i letter = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  const __m128i is_decimal = _mm_cmpeq_epi8(_mm_min_epu8(decimal, _mm_set1_epi8(9)), decimal);
+  const __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+  if ((_mm_movemask_epi8(_mm_or_si128(is_decimal, is_letter)) & 0x3FFF) != 0x3FFF) return '\0';
+  const __m128i body = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0);
+  const __m128i doubled = _mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, 0);
+  const __m128i values = _mm_and_si128(
+      body, _mm_or_si128(_mm_and_si128(decimal, is_decimal),
+                         _mm_and_si128(_mm_add_epi8(letter, _mm_set1_epi8(10)), is_letter)));
+  const __m128i from_eight = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(7)), _mm_set1_epi8(15));
+  const __m128i parts = _mm_add_epi8(values, _mm_and_si128(_mm_sub_epi8(values, from_eight), doubled));
+  const __m128i sums = _mm_sad_epu8(parts, _mm_setzero_si128());
+  const auto sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+  return CheckCharOfSum(sum, SerialMode::Meid);
+}
+#endif
+
+// The same from the engine's table, a byte at a time.
+inline char MeidCheckInTable(const char* in) {
+  const auto& add = HexTableOf().add;
+  const auto* b = reinterpret_cast<const unsigned char*>(in);
+  std::uint32_t sum = 0;
+  for (int i = 0; i < 14; i += 2) sum += add[0][b[i]] + add[1][b[i + 1]];
+  return sum >= 256 ? '\0' : CheckCharOfSum(sum, SerialMode::Meid);
+}
+
 inline char ImeiCheck(const char* in) {
 #ifdef CORVANE_COMMON_LINE_SSE2
   return ImeiCheckInVector(in);
 #else
   return ImeiCheckInWords(in);
+#endif
+}
+
+inline char MeidCheck(const char* in) {
+#ifdef CORVANE_COMMON_LINE_SSE2
+  return MeidCheckInVector(in);
+#else
+  return MeidCheckInTable(in);
 #endif
 }
 
@@ -182,18 +318,8 @@ inline char ImeiCheck(const char* in) {
 //   "a0000000002329\r\n" Meid -> "a00000000023299"
 inline bool CompleteCommonBody(const char* in, SerialMode mode, char* out) {
   namespace d = common_line_detail;
-  char check;
-  if (mode == SerialMode::Imei) {
-    check = d::ImeiCheck(in);
-    if (check == '\0') return false;
-  } else {
-    const auto& add = d::HexTableOf().add;
-    const auto* b = reinterpret_cast<const unsigned char*>(in);
-    std::uint32_t sum = 0;
-    for (int i = 0; i < 14; i += 2) sum += add[0][b[i]] + add[1][b[i + 1]];
-    if (sum >= 256) return false;
-    check = CheckCharOfSum(sum, SerialMode::Meid);
-  }
+  const char check = mode == SerialMode::Imei ? d::ImeiCheck(in) : d::MeidCheck(in);
+  if (check == '\0') return false;
   std::memcpy(out, in, 16);  // bytes 14 and 15 are overwritten next
   out[14] = check;
   return true;
@@ -255,6 +381,21 @@ inline std::uint64_t CompleteCommonLines(const char*& in, const char* end, Seria
   }
 #endif
   return common_line_detail::CommonLinesInWords(in, end, mode, lf, out);
+}
+
+// The same for lines that all end in CR LF, written with CR LF, as the
+// window splits its lists: the lines that the processor can take several
+// at a time (IMEI on x86-64), none otherwise; the caller takes the rest one
+// by one with CompleteCommonBody(). `out` has room for 17 bytes a line and
+// one more.
+inline std::uint64_t CompleteCommonCrLfLines(const char*& in, const char* end, SerialMode mode, char*& out) {
+#ifdef CORVANE_COMMON_LINE_SSE2
+  if (mode == SerialMode::Imei) return common_line_detail::ImeiFours<16, false>(in, end, out);
+#else
+  (void)in, (void)end, (void)out;
+#endif
+  (void)mode;
+  return 0;
 }
 
 }  // namespace corvane

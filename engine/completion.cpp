@@ -161,13 +161,16 @@ void AppendCompletedFile(std::string_view content, SerialMode mode, std::string&
   // character, which takes a body of 14 bytes or more, and (the last line)
   // by its CR LF. So every line that grows, but the last, took 16 bytes or
   // more with its separator, the output of n bytes fits in n + n / 16 + 3
-  // bytes, and no line has to check for room.
+  // bytes, and no line has to check for room (the byte that the common
+  // lines' loop writes behind its last line falls within the last 3).
   GrowForWriting(out, used + content.size() + content.size() / 16 + 3);
   const char* in = content.data();
   const char* const end = in + content.size();
   char* p = out.data() + used;
   do {  // an empty content still has one (empty) line
-    // The common line, a body of 14 characters of the alphabet and CR LF.
+    // The common line, a body of 14 characters of the alphabet and CR LF:
+    // several at a time where they come in a run, then one.
+    if (CompleteCommonCrLfLines(in, end, mode, p) != 0 && in == end) break;
     if (end - in >= static_cast<std::ptrdiff_t>(kCommonLineReach) && in[14] == '\r' && in[15] == '\n' &&
         CompleteCommonBody(in, mode, p)) {
       p[15] = '\r';

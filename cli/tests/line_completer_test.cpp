@@ -4,6 +4,7 @@
 // stopping the run at its line.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,14 +49,42 @@ const std::vector<std::string_view> kContents = {
     " 3 5 1 4 5 8 0 5 0 0 0 0 0 1 \r\n\t35145805000001\n35145805000001\t\r\n",
 };
 
+// Runs of common lines long enough to be taken several at a time, cut by
+// the blocks anywhere: within a body, between CR and LF, right behind a
+// line end; the line end changing inside a run, a common line right before
+// a line of another kind, a last line without its end.
+std::vector<std::string> WithRuns() {
+  std::vector<std::string> contents(kContents.begin(), kContents.end());
+  const char* const bodies[] = {"35145805000001", "99999999999999", "00000000000000", "35145805000019",
+                                "12345678901234", "35145805000002", "49015420323751", "A000000000232F"};
+  std::string crlf;
+  std::string lf;
+  std::string mixed;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < std::size(bodies); ++i) {
+      crlf += std::string(bodies[i]) + "\r\n";
+      lf += std::string(bodies[i]) + "\n";
+      mixed += std::string(bodies[i]) + (i % 5 < 3 ? "\r\n" : "\n");
+    }
+  }
+  contents.push_back(crlf);
+  contents.push_back(lf);
+  contents.push_back(mixed);
+  contents.push_back(crlf + "3514580500 0001\r\n" + lf + "35145805000001");
+  contents.push_back(lf + "35145805000001\r" + crlf + "\xB0\xA1" + mixed + "35145805000001\r");
+  contents.push_back(mixed + "351458050000011\n" + crlf.substr(0, 100));
+  contents.push_back(crlf + "35145805000001\rx" + crlf + "3514580500000:\r\n" + crlf + "/5145805000001\n" + lf);
+  return contents;
+}
+
 TEST(LineCompleter, GivesTheWholeCompletionInAnyBlocksOnBothWays) {
-  for (const std::string_view content : kContents) {
+  for (const std::string& content : WithRuns()) {
     for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
       for (const LineEnd end : {LineEnd::CrLf, LineEnd::Lf}) {
         std::string whole;
         AppendCompletedLines(content, mode, end, whole);
         for (const bool common : {true, false}) {
-          for (const std::size_t block : {1, 2, 3, 15, 16, 17, 1 << 20}) {
+          for (const std::size_t block : {1, 2, 3, 15, 16, 17, 63, 64, 65, 1 << 20}) {
             EXPECT_EQ(InBlocks(content, mode, end, block, common), whole)
                 << "block " << block << (common ? " common lines" : " general way") << " content " << content;
           }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "check_char.h"
 
@@ -36,6 +39,12 @@ TEST(CommonLine, TakesExactlyTheBodiesOfTheAlphabetWithTheirCheckCharacter) {
             ASSERT_EQ(common_line_detail::ImeiCheckInWords(line.data()), check) << "byte " << byte << " at " << at;
 #ifdef CORVANE_COMMON_LINE_SSE2
             ASSERT_EQ(common_line_detail::ImeiCheckInVector(line.data()), check) << "byte " << byte << " at " << at;
+#endif
+          } else {
+            const char check = taken_by_rule ? ComputeCheckChar(given, mode)[0] : '\0';
+            ASSERT_EQ(common_line_detail::MeidCheckInTable(line.data()), check) << "byte " << byte << " at " << at;
+#ifdef CORVANE_COMMON_LINE_SSE2
+            ASSERT_EQ(common_line_detail::MeidCheckInVector(line.data()), check) << "byte " << byte << " at " << at;
 #endif
           }
           const bool taken = CompleteCommonBody(line.data(), mode, out.data());
@@ -105,6 +114,81 @@ TEST(CommonLine, CompletesTheCommonLinesThatComeAndStopsAtTheFirstOther) {
       EXPECT_EQ(lines, c.lines) << loop_name << ": " << c.input;
       EXPECT_EQ(std::string(out.data(), w), c.out) << loop_name << ": " << c.input;
       EXPECT_EQ(static_cast<std::size_t>(input.data() + input.size() - in), c.rest) << loop_name << ": " << c.input;
+    }
+  }
+}
+
+// Runs of common lines, which the processor may take several at a time,
+// against the loop in words, which takes them one by one: runs of every
+// length up to 11 lines, each line end throughout or changing inside the
+// run, and a line of another kind at every position, with or without bytes
+// behind the run.
+TEST(CommonLine, RunsOfLinesGiveWhatTheLoopInWordsGives) {
+  // What stands in for one line: a line that is no common line, or one
+  // whose line end differs from the run's.
+  std::vector<std::string> breakers = {"3514580500000\r\n", "351458050000011\r\n", "3514580500000A\r\n",
+                                       "/5145805000001\r\n", "35145805000001\rx", "3514580500 001\n",
+                                       "35145805000001\n", "35145805000001\r\n"};
+  // The byte above "9" at every position, with either line end.
+  for (std::size_t at = 0; at < 14; ++at) {
+    for (const char* line_end : {"\r\n", "\n"}) {
+      std::string line = std::string("35145805000001") + line_end;
+      line[at] = ':';
+      breakers.push_back(line);
+    }
+  }
+  std::mt19937 rng(29);
+  std::uniform_int_distribution<int> digit(0, 9);
+  const auto body = [&] {
+    std::string b;
+    for (int i = 0; i < 14; ++i) b += static_cast<char>('0' + digit(rng));
+    return b;
+  };
+  using Loop = std::uint64_t (*)(const char*&, const char*, SerialMode, bool, char*&);
+  const auto run = [](Loop loop, const std::string& input, SerialMode mode, bool lf) {
+    std::string out(2 * input.size() + 8, '?');
+    const char* in = input.data();
+    char* w = out.data();
+    const std::uint64_t lines = loop(in, input.data() + input.size(), mode, lf, w);
+    return std::make_tuple(lines, std::string(out.data(), w), static_cast<std::size_t>(in - input.data()));
+  };
+  for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
+    for (const bool lf : {false, true}) {
+      for (const char* first_end : {"\r\n", "\n"}) {
+        for (std::size_t lines = 0; lines <= 11; ++lines) {
+          // The line end changes after `change` lines (never, for lines).
+          for (std::size_t change = 0; change <= lines; ++change) {
+            for (std::size_t at = 0; at <= lines; ++at) {  // the breaker's line; lines: none
+              for (const std::string& breaker : breakers) {
+                for (const char* behind : {"", "9"}) {
+                  std::string input;
+                  for (std::size_t i = 0; i < lines; ++i) {
+                    const bool changed = i >= change;
+                    const char* line_end = (std::string(first_end) == "\n") != changed ? "\n" : "\r\n";
+                    input += i == at ? breaker : body() + line_end;
+                  }
+                  input += behind;
+                  const auto chosen = run(CompleteCommonLines, input, mode, lf);
+                  const auto words = run(common_line_detail::CommonLinesInWords, input, mode, lf);
+                  ASSERT_EQ(chosen, words) << testing::PrintToString(input) << (lf ? " LF" : " CR LF");
+                  if (at == lines || &breaker != &breakers[0]) continue;
+                  // The window's loop, for lines that all end in CR LF:
+                  // it takes what it can and leaves a common line behind.
+                  const auto crlf = run(
+                      [](const char*& in, const char* end, SerialMode m, bool, char*& out) {
+                        return CompleteCommonCrLfLines(in, end, m, out);
+                      },
+                      input, mode, false);
+                  const std::size_t taken = std::get<2>(crlf);
+                  EXPECT_EQ(std::get<1>(crlf), std::get<1>(run(CompleteCommonLines, input.substr(0, taken), mode, false)));
+                  EXPECT_LE(taken, std::get<2>(words));
+                }
+              }
+            }
+            if (lines == 0) break;
+          }
+        }
+      }
     }
   }
 }

@@ -20,6 +20,13 @@ const CompletionCase kCases[] = {
     {SerialMode::Imei, "\r\n", "\r\n"},
     {SerialMode::Imei, "35145805000001\r\n\r\n35145805000002\r\n", "351458050000012\r\n\r\n351458050000020\r\n"},
     {SerialMode::Imei, "35145805000001\r\n\r\n", "351458050000012\r\n\r\n"},
+    // A run of common lines, which may be taken several at a time, then
+    // lines that are not.
+    {SerialMode::Imei,
+     "35145805000001\r\n35145805000019\r\n35145805000002\r\n35145805000001\r\n35145805000019\r\n3514580500 0002\r\n"
+     "35145805000001",
+     "351458050000012\r\n351458050000194\r\n351458050000020\r\n351458050000012\r\n351458050000194\r\n"
+     "351458050000020\r\n351458050000012\r\n"},
     {SerialMode::Imei, "35145805000001\t\r\n", "35145805000001\t2\r\n"},
     {SerialMode::Imei, "3514580500\xA1\xA1" "0001\r\n", "351458050000012\r\n"},
     // A double-byte character whose trail byte is A1 (here B0 A1) is no full-width space.
