@@ -6,11 +6,12 @@ Usage: interrupt_test.py --corvane EXE --work DIR
 
 `generate -o` over an existing list, `generate -o` to a new name and
 `complete` in place are each stopped with SIGTERM, SIGINT, SIGHUP and SIGKILL at
-several points of their writing: as soon as their temporary file exists,
-and when it holds about a third and about three quarters of the output. The
-program is first stopped (SIGSTOP) where the point is reached, and the
-signal is sent only when its temporary file is then still incomplete, so
-that every case interrupts a write in progress. Afterwards:
+several points of their writing: after its first write to its temporary
+file, and when that holds about a third and about three quarters of the
+output. The preloaded shim (--shim) stops the program (SIGSTOP) right after
+the write that reaches the point, so that every case interrupts a write in
+progress however fast the machine is; the signal is sent only when the
+temporary file is then still incomplete. Afterwards:
 - the old list or the input is unchanged, and no file stands under a new
   output's name;
 - no temporary file is left (after SIGKILL: where the file is unnamed, as
@@ -80,6 +81,7 @@ def size_of(path):
 class Test:
     def __init__(self, options):
         self.exe = os.path.abspath(options.corvane)
+        self.shim = os.path.abspath(options.shim)
         self.prefix = []
         self.env = None
         self.work = os.path.abspath(options.work)
@@ -96,27 +98,27 @@ class Test:
             print(f"FAIL {what}\n  expected {expected!r}\n  actual   {actual!r}")
 
     def interrupt(self, args, sig, fraction, final_size, preexec=None):
-        """Runs corvane with `args`, stops it when its temporary file holds
-        `fraction` of `final_size` bytes and sends `sig` if the file is then
-        still incomplete. Returns (interrupted, status, unnamed)."""
+        """Runs corvane with `args`, stopped by the shim once it has written
+        `fraction` of `final_size` bytes (at least one), and sends `sig` if
+        its temporary file is then still incomplete. Returns (interrupted,
+        status, unnamed)."""
+        env = dict(self.env or os.environ, LD_PRELOAD=self.shim,
+                   CORVANE_SHIM_STOP_AT=str(max(1, int(fraction * final_size))))
+        # A sanitizer build takes a preloaded library after its run-time.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
         process = subprocess.Popen(self.prefix + [self.exe] + args, cwd=self.work, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, env=self.env, preexec_fn=preexec)
-        deadline = time.monotonic() + DEADLINE
+                                   stderr=subprocess.PIPE, env=env, preexec_fn=preexec)
         interrupted = unnamed = False
-        while process.poll() is None and time.monotonic() < deadline:
-            fd, unnamed_now = temporary_of(process.pid, self.work)
-            size = size_of(fd) if fd else None
-            if size is None or size < fraction * final_size:
-                time.sleep(0.001)
-                continue
-            os.kill(process.pid, signal.SIGSTOP)
+        # Waits for the stop, or the end, without taking the end's status
+        # from Popen (WNOWAIT).
+        state = os.waitid(os.P_PID, process.pid, os.WSTOPPED | os.WEXITED | os.WNOWAIT)
+        if state.si_code == os.CLD_STOPPED:
             fd, unnamed_now = temporary_of(process.pid, self.work)
             size = size_of(fd) if fd else None
             if size is not None and size < final_size:
                 interrupted, unnamed = True, unnamed_now
                 os.kill(process.pid, sig)
             os.kill(process.pid, signal.SIGCONT)
-            break
         _, err = process.communicate(timeout=DEADLINE)
         if interrupted and err:
             print(f"note: {args}: {err!r}")
@@ -188,9 +190,7 @@ def main():
         prefixes.append(("/proc hidden, ", hidden_proc, None))
     else:
         print("note: corvane cannot run with /proc hidden here: O_TMPFILE is refused by the shim instead")
-        prefixes.append(("O_TMPFILE refused, ", [], dict(os.environ, LD_PRELOAD=os.path.abspath(options.shim),
-                                                          CORVANE_SHIM_FAIL="tmpfile=EOPNOTSUPP",
-                                                          ASAN_OPTIONS="verify_asan_link_order=0")))
+        prefixes.append(("O_TMPFILE refused, ", [], dict(os.environ, CORVANE_SHIM_FAIL="tmpfile=EOPNOTSUPP")))
     ignore_hangup = lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN)
     for label, prefix, env in prefixes:
         t.prefix, t.env = prefix, env

@@ -8,6 +8,10 @@
  *     write           writes to regular files, once BYTES have been written
  *                     to them (a disk that fills up)
  *     pthread_create  (a memory limit that leaves no room for a stack)
+ *   CORVANE_SHIM_STOP_AT=BYTES  stops the process (SIGSTOP) once, right
+ *     after the write to a regular file that brings the bytes written to
+ *     them to BYTES or more: a test then finds the run stopped in the
+ *     middle of its output, whatever the machine's speed.
  *   CORVANE_SHIM_LOG=FILE  appends one line per fsync, rename and linkat:
  *     "fsync file PATH", "fsync folder PATH", "rename FROM TO",
  *     "linkat TO".
@@ -19,6 +23,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -42,11 +47,14 @@ static const struct {
 static int failure[kCalls];      /* the errno to fail with, 0: the real call */
 static long long after[kCalls];  /* bytes let through first (write) */
 static long long written;        /* bytes written to regular files */
+static long long stop_at = -1;   /* CORVANE_SHIM_STOP_AT, -1: none */
 static int parsed;
 
 static void Parse(void) {
   if (parsed) return;
   parsed = 1;
+  const char* stop = getenv("CORVANE_SHIM_STOP_AT");
+  if (stop && *stop) stop_at = atoll(stop);
   const char* wanted = getenv("CORVANE_SHIM_FAIL");
   while (wanted && *wanted) {
     const char* end = strchr(wanted, ',');
@@ -163,15 +171,23 @@ int linkat(int from_folder, const char* from, int to_folder, const char* to, int
 ssize_t write(int fd, const void* data, size_t size) {
   Parse();
   struct stat st;
-  if (failure[kWrite] != 0 && fd > 2 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  const int counted = (failure[kWrite] != 0 || stop_at >= 0) && fd > 2 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (counted && failure[kWrite] != 0) {
     if (written >= after[kWrite]) {
       errno = failure[kWrite];
       return -1;
     }
     if ((long long)size > after[kWrite] - written) size = (size_t)(after[kWrite] - written);
-    written += (long long)size;
   }
-  return ((ssize_t(*)(int, const void*, size_t))Next("write"))(fd, data, size);
+  const ssize_t done = ((ssize_t(*)(int, const void*, size_t))Next("write"))(fd, data, size);
+  if (counted && done > 0) {
+    written += done;
+    if (stop_at >= 0 && written >= stop_at) {
+      stop_at = -1;
+      raise(SIGSTOP);
+    }
+  }
+  return done;
 }
 
 int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* argument) {
