@@ -127,6 +127,11 @@ def main():
     rows = sqlite3.connect(os.path.join(work, "import.db")).execute("SELECT status, sha256 FROM batches").fetchall()
     expect("ledger import: one issued batch with hashlib's SHA-256",
            rows == [("issued", hashlib.sha256(listed).hexdigest())], rows)
+    # SQLite's and libpq's own messages pass through.
+    result = run("", "ledger", "list", "--ledger", "no-folder/ledger.db")
+    expect("ledger list in a folder that does not exist: SQLite's own message",
+           result.returncode == 2 and result.stderr ==
+           b"corvane: the ledger no-folder/ledger.db cannot be opened: unable to open database file\n", result.stderr)
     result = run("", "ledger", "list", "--ledger", SERVER)
     expect("ledger list on a server that refuses: libpq's own message",
            result.returncode == 2 and b"Connection refused" in result.stderr, result.stderr)
