@@ -6,6 +6,7 @@
 
 #include "advance.h"
 #include "check_char.h"
+#include "pair_run.h"
 
 namespace corvane {
 namespace {
@@ -130,34 +131,6 @@ void SerialCounter::BuildCheckTable() {
     }
   }
 }
-
-namespace {
-
-// Writes `count` lines of a 14-byte body, stepping `pair` by `step` before
-// each. A line is the first eight bytes of the body, which the run does not
-// change, then a word of the next four and the pair's tail of four bytes
-// (two digits, check character, CR), then LF.
-char* WritePairRun(char* p, const char* body, const std::uint32_t* tails, int pair, int step, std::int64_t count) {
-  std::uint64_t head;
-  std::memcpy(&head, body, 8);
-  std::uint32_t middle;
-  std::memcpy(&middle, body + 8, 4);
-  constexpr bool kLittle = std::endian::native == std::endian::little;
-  const std::uint64_t fixed = kLittle ? std::uint64_t{middle} : std::uint64_t{middle} << 32;
-  const int shift = kLittle ? 32 : 0;
-  const std::uint32_t* tail = tails + pair;
-  for (std::int64_t j = 0; j < count; ++j) {
-    tail += step;
-    const std::uint64_t second = fixed | std::uint64_t{*tail} << shift;
-    std::memcpy(p, &head, 8);
-    std::memcpy(p + 8, &second, 8);
-    p[16] = '\n';
-    p += 17;
-  }
-  return p;
-}
-
-}  // namespace
 
 std::int64_t SerialCounter::WriteBodyLines(char*& p, std::int64_t count) {
   const int r = radix_;
