@@ -1,7 +1,6 @@
 #include "serial_counter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "advance.h"
