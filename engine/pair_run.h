@@ -8,8 +8,8 @@ namespace corvane {
 
 // Writes `count` lines at p, stepping `pair` by `step` before each: the
 // first twelve bytes of `body`, then tails[pair] (four bytes in memory
-// order: the last two digits, the check character and CR), then LF. p has
-// room for the lines and 16 bytes more. Returns the end of the lines.
+// order: the last two digits, the check character and CR), then LF, and
+// nothing beyond them. Returns the end of the lines.
 char* WritePairRun(char* p, const char* body, const std::uint32_t* tails, int pair, int step, std::int64_t count);
 
 }  // namespace corvane
