@@ -48,6 +48,27 @@ struct SequenceStream::State {
     SerialCounter::View view = counter.view();
     std::size_t room = Room();
     for (;;) {
+      if (left == 0 && n != 0 && c == 1 && k == 1 && !whole_lines && counter.writes_body_lines()) {
+        // One identifier a line, each line the same 17 bytes but for the
+        // last four digits and the check character: as many lines as fit
+        // in the buffer and the budget, carries into the third and fourth
+        // last digits taken in the counter's loop.
+        constexpr std::size_t kLine = kBodyLineEntry + 2;
+        const auto used_now = static_cast<std::size_t>(p - base);
+        std::int64_t count = std::min(last - n, static_cast<std::int64_t>(
+                                                    (end - p - static_cast<std::ptrdiff_t>(SerialCounter::kCopyWidth)) /
+                                                    static_cast<std::ptrdiff_t>(kLine)));
+        if (used_now < limit) count = std::min(count, static_cast<std::int64_t>((limit - used_now) / kLine + 1));
+        if (count > 0) {
+          counter.set_cursor(cursor);
+          const std::int64_t written = counter.WriteBodyLines(p, count);
+          cursor = counter.cursor();
+          view = counter.view();
+          n += written;
+          if (n == last || static_cast<std::size_t>(p - base) >= limit) break;
+          if (written != 0) continue;
+        }
+      }
       if (left == 0 && n != 0 && c == 1 && view.step != 0 && !whole_lines && view.size <= SerialCounter::kCopyWidth) {
         // A run of single entries whose bodies differ only in the last two
         // digits: as many as the pair can move without a carry, fit in the
@@ -61,14 +82,6 @@ struct SequenceStream::State {
         run = std::min(run, static_cast<std::int64_t>((end - p - static_cast<std::ptrdiff_t>(SerialCounter::kCopyWidth)) /
                                                       static_cast<std::ptrdiff_t>(per)));
         if (used_now < limit) run = std::min(run, static_cast<std::int64_t>((limit - used_now) / per + 1));
-        if (run > 0 && k == 1 && view.size == kBodyLineEntry && view.body + 1 == kBodyLineEntry) {
-          // One identifier a line: each line the same 17 bytes but for the
-          // pair and the check character.
-          p = view.WriteBodyLines(p, cursor, run);
-          n += run;
-          if (n == last || static_cast<std::size_t>(p - base) >= limit) break;
-          continue;
-        }
         if (run > 0) {
           for (std::int64_t j = 0; j < run; ++j) {
             d += s;

@@ -1,11 +1,11 @@
 #include "serial_counter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "advance.h"
 #include "check_char.h"
+#include "pair_run.h"
 
 namespace corvane {
 namespace {
@@ -131,29 +131,54 @@ void SerialCounter::BuildCheckTable() {
   }
 }
 
-char* SerialCounter::View::WriteBodyLines(char* p, Cursor& c, std::int64_t count) const {
-  // A line is the first eight bytes of the body, which the run does not
-  // change, then a word of the next four and the pair's tail of four bytes,
-  // then LF: two stores of eight bytes and one of a byte.
-  std::uint64_t head;
-  std::memcpy(&head, data, 8);
-  std::uint32_t middle;
-  std::memcpy(&middle, data + 8, 4);
-  constexpr bool kLittle = std::endian::native == std::endian::little;
-  const std::uint64_t fixed = kLittle ? std::uint64_t{middle} : std::uint64_t{middle} << 32;
-  const int shift = kLittle ? 32 : 0;
-  const std::uint32_t* tail = tail_for_pair + c.pair;
-  const int s = step;
-  for (std::int64_t j = 0; j < count; ++j) {
-    tail += s;
-    const std::uint64_t second = fixed | std::uint64_t{*tail} << shift;
-    std::memcpy(p, &head, 8);
-    std::memcpy(p + 8, &second, 8);
-    p[16] = '\n';
-    p += 17;
+std::int64_t SerialCounter::WriteBodyLines(char*& p, std::int64_t count) {
+  const int r = radix_;
+  const int pairs = r * r;
+  const int s = pair_step_;
+  char* const digits = entry_.data();
+  constexpr std::size_t kUpper = kLineBody - 4;  // the two digits before the pair
+  int upper = digit_value_[static_cast<unsigned char>(digits[kUpper])] * r +
+              digit_value_[static_cast<unsigned char>(digits[kUpper + 1])];
+  const auto upper_part = [&](int u) { return Part(kUpper, u / r) + Part(kUpper + 1, u % r); };
+  // The sum of the first ten digits, which stay.
+  const std::int64_t front_sum = base_sum_ - upper_part(upper);
+  // A radix-16 body whose first ten digits are all 0 is written shorter
+  // when a borrow empties its upper digits: left to Advance().
+  const bool may_carry = !(r == 16 && s < 0 && front_sum == 0);
+  const std::uint32_t* tails = tail_for_pair_;
+  int pair = pair_;
+  std::int64_t left = count;
+  for (;;) {
+    const std::int64_t room = s > 0 ? (pair_high_ - 1 - pair) / s : (pair - pair_low_) / -s;
+    const std::int64_t run = std::min(room, left);
+    p = WritePairRun(p, digits, tails, pair, s, run);
+    pair += static_cast<int>(run) * s;
+    left -= run;
+    if (left == 0 || !may_carry) break;
+    // The next step carries into the upper two digits or borrows from them.
+    int next = pair + s;
+    int next_upper = upper;
+    if (next >= pairs) {
+      next -= pairs;
+      ++next_upper;
+    } else if (next < 0) {
+      next += pairs;
+      --next_upper;
+    } else {
+      break;
+    }
+    if (next_upper < 0 || next_upper >= pairs) break;
+    upper = next_upper;
+    std::memcpy(digits + kUpper, pair_chars_ + 2 * upper, 2);
+    base_sum_ = front_sum + upper_part(upper);
+    tails = tail_table_[static_cast<std::uint64_t>(base_sum_) % static_cast<std::uint64_t>(r)].data();
+    pair = next - s;  // one step before the next pair, which the run writes first
   }
-  c.pair += static_cast<int>(count) * s;
-  return p;
+  pair_ = pair;
+  const auto rest = static_cast<std::uint64_t>(base_sum_) % static_cast<std::uint64_t>(r);
+  check_for_pair_ = check_table_[rest].data();
+  tail_for_pair_ = tail_table_[rest].data();
+  return count - left;
 }
 
 void SerialCounter::WriteCheckChar() {

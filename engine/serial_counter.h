@@ -84,22 +84,29 @@ class SerialCounter {
       }
       return p + size;
     }
-
-    // Writes `count` entries of a 14-byte body and its check character,
-    // each followed by CR LF, the cursor stepping before each; p has room
-    // for them. Out of line, where the loop has the registers to itself.
-    char* WriteBodyLines(char* p, Cursor& c, std::int64_t count) const;
-
-    const std::uint32_t* tail_for_pair;  // see tail_table_
   };
 
   View view() const {
     return {entry_.data(), entry_.size(), body_size_, has_check_, pair_step_, pair_low_, pair_high_,
-            pair_chars_, check_for_pair_, tail_for_pair_};
+            pair_chars_, check_for_pair_};
   }
 
   static constexpr std::size_t kCopyWidth = 32;
   static constexpr char kDigitChars[] = "0123456789ABCDEF";
+
+  // Whether WriteBodyLines applies: a body of 14 digits only with its check
+  // character, and the in-place step.
+  bool writes_body_lines() const { return pair_step_ != 0 && body_size_ == kLineBody && has_check_; }
+
+  // Writes up to `count` lines, stepping before each: the entry of a
+  // 14-digit body and its check character, then CR LF. Runs of steps within
+  // the last two digits are written in a tight loop, and a carry or borrow
+  // into the two digits before them is taken between two runs. Stops early
+  // where a step would carry beyond the last four digits, or would shorten a
+  // radix-16 body, and leaves that step to Advance(). p has room for the
+  // lines and kCopyWidth bytes more. Returns the lines written and moves p
+  // past them. Needs writes_body_lines() and the cursor set.
+  std::int64_t WriteBodyLines(char*& p, std::int64_t count);
 
   // Moves to the body that AdvanceSerial gives for the current one.
   void Advance() {
@@ -113,6 +120,7 @@ class SerialCounter {
 
  private:
   static constexpr int kMaxPairs = 256;  // 16 × 16
+  static constexpr std::size_t kLineBody = 14;
 
   // What digit d adds to the Luhn sum at a 0-based index.
   int Part(std::size_t index, int digit) const {

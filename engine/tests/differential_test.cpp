@@ -2,6 +2,7 @@
 // fast path, must write exactly the bytes of the definitional operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -175,6 +176,87 @@ TEST(DifferentialTest, StepsWithinAndAcrossTheLastTwoDigits) {
         ASSERT_EQ(ChunkedFile(r, 37), expected) << what() << ", chunks of 37 bytes";
         ASSERT_EQ(LineByLineFile(r), expected) << what() << ", line by line";
       }
+    }
+  }
+}
+
+// Empty when the files are equal, else where they first differ: the line
+// that holds the first different byte, as generated and as it should be (a
+// message that stays short for long files).
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  const std::size_t at =
+      static_cast<std::size_t>(std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+  const std::size_t line = want.rfind('\n', at == 0 ? 0 : at - 1);
+  const std::size_t from = line == std::string::npos || at == 0 ? 0 : line + 1;
+  return "byte " + std::to_string(at) + " of " + std::to_string(want.size()) + ": '" + got.substr(from, 40) +
+         "' where '" + want.substr(from, 40) + "' is due";
+}
+
+TEST(DifferentialTest, LinesAcrossTheLastFourDigits) {
+  // One 14-digit identifier a line: runs of the last two digits with the
+  // carries into the two before them taken in one loop, which leaves a
+  // carry beyond the last four digits, and a radix-16 body that would be
+  // written shorter, to the general path. Starts next to each of those
+  // edges, up and down, counts that end inside a run, and chunks of a
+  // line, of less than a line and of many lines, each but the last at
+  // least its budget and at most a line over it.
+  struct Case {
+    const char* start;
+    SerialMode mode;
+    std::int32_t step;
+    std::int32_t quantity;
+  };
+  const Case kCases[] = {
+      {"35145805000001", SerialMode::Imei, 1, 25000},   // through two carries beyond four digits
+      {"35145805009990", SerialMode::Imei, 1, 300},     // 9999 -> 10000
+      {"35145805099990", SerialMode::Imei, 1, 300},     // 99999 -> 100000
+      {"35145805010009", SerialMode::Imei, -1, 300},    // 10000 -> 9999
+      {"35145805100050", SerialMode::Imei, -1, 20000},  // 100000 -> 99999 and on
+      {"35145805009990", SerialMode::Imei, 7, 3000},
+      {"35145805010000", SerialMode::Imei, -7, 3000},
+      {"35145805000000", SerialMode::Imei, 99, 2000},   // a carry every line or two
+      {"35145805999999", SerialMode::Imei, -99, 2000},
+      {"35145805000199", SerialMode::Imei, 101, 500},   // no in-place step at all
+      {"99999999999000", SerialMode::Imei, 1, 1500},    // the body grows to 15 digits
+      {"99999999989999", SerialMode::Imei, 3, 2000},
+      {"00000000000120", SerialMode::Imei, -1, 200},    // down past 0: no more bodies
+      {"A0000000002329", SerialMode::Meid, 1, 70000},   // through FFFF -> 10000
+      {"A000000000FFF0", SerialMode::Meid, 1, 300},
+      {"A000000010000A", SerialMode::Meid, -1, 300},
+      {"A0000000FFFF00", SerialMode::Meid, 255, 1000},
+      {"A00000010000FF", SerialMode::Meid, -255, 1000},
+      {"0000000000100A", SerialMode::Meid, -1, 300},    // first ten digits 0: written shorter
+      {"00000000010003", SerialMode::Meid, -3, 30000},
+      {"FFFFFFFFFFFF00", SerialMode::Meid, 1, 600},     // beyond the last digit: cut off
+      {"00000000000105", SerialMode::Meid, -16, 40},
+  };
+  const std::size_t kBudgets[] = {1, 17, 18, 1000, std::size_t{1} << 17};
+  for (const Case& c : kCases) {
+    const GenerateRequest r{c.start, c.mode, c.step, 1, 1, c.quantity};
+    const std::string expected = DefinitionalFile(r);
+    const auto what = [&] { return "start '" + r.start + "', step " + std::to_string(r.step); };
+    ASSERT_EQ(FirstDifference(GenerateText(r), expected), "") << what();
+    for (const std::int32_t quantity : {1, 2, 3, 101, c.quantity - 1}) {
+      GenerateRequest shorter = r;
+      shorter.quantity = quantity;
+      ASSERT_EQ(FirstDifference(GenerateText(shorter), DefinitionalFile(shorter)), "")
+          << what() << ", quantity " << quantity;
+    }
+    for (const std::size_t budget : kBudgets) {
+      SequenceStream stream(r);
+      std::string file;
+      std::string chunk;
+      chunk.reserve(std::size_t{1} << 18);  // room beyond the budget, as a reused buffer has
+      while (stream.NextChunk(chunk, budget)) {
+        if (file.size() + chunk.size() < expected.size()) {
+          ASSERT_GE(chunk.size(), budget) << what() << ", budget " << budget;
+          ASSERT_LE(chunk.size(), budget + 17) << what() << ", budget " << budget;
+        }
+        file += chunk;
+        chunk.clear();
+      }
+      ASSERT_EQ(FirstDifference(file, expected), "") << what() << ", budget " << budget;
     }
   }
 }
