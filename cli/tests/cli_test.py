@@ -73,9 +73,14 @@ class Runner:
                 done = subprocess.run(command, input=stdin, capture_output=True, cwd=self.work, timeout=120)
             # Under a loaded machine Wine's loader now and then fails to
             # start the program at all and falls back to ShellExecuteEx,
-            # which reports on standard output. The program never ran, so
-            # it is started again.
-            if not (self.emulator and b"ShellExecuteEx" in done.stdout + done.stderr):
+            # which reports on standard output, or ends with status 1 and
+            # says nothing. The program never ran, so it is started again.
+            # (corvane itself never ends with status 1 in silence: a
+            # failure is explained on standard error, and check's findings
+            # are on standard output, which is captured here.)
+            captured = append_to is None and stdout_to is None
+            silent = captured and done.returncode == 1 and not done.stdout and not done.stderr
+            if not (self.emulator and (b"ShellExecuteEx" in done.stdout + done.stderr or silent)):
                 break
             print(f"note: Wine did not start the program (attempt {attempt + 1}): {done.stdout + done.stderr!r}")
         return done.returncode, done.stdout, done.stderr
