@@ -24,6 +24,21 @@ inline constexpr std::size_t kCommonLineReach = 16;
 
 namespace common_line_detail {
 
+// How far ahead of the line being completed its input is asked into the
+// cache. A long list streams from memory (a mapped file, or a block that
+// the system has just copied), and the processor's own prefetching stops at
+// every page; asking for the bytes 64 lines ahead hides that wait.
+inline constexpr std::uintptr_t kFetchAhead = 1024;
+inline void FetchAhead(const char* line) {
+#if defined(__GNUC__)
+  // Counted as a number: the address may lie beyond the input, which a
+  // prefetch never reads from.
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(line) + kFetchAhead));
+#else
+  (void)line;
+#endif
+}
+
 inline constexpr std::uint64_t kOnes = 0x0101010101010101u;
 inline constexpr std::uint64_t kHighs = 0x8080808080808080u;
 inline constexpr std::uint64_t kLow6 = 0x0000FFFFFFFFFFFFu;  // bytes 8 to 13 of the line
@@ -176,6 +191,7 @@ std::uint64_t ImeiFours(const char*& in, const char* end, char*& out) {
   const __m128i floor = ImeiLineFloor<Stride>();
   const __m128i ceiling = ImeiLineCeiling<Stride>();
   while (end - q >= 3 * Stride + static_cast<std::ptrdiff_t>(kCommonLineReach)) {
+    FetchAhead(q);
     const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + Stride));
     const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2 * Stride));
@@ -337,6 +353,7 @@ inline std::uint64_t CommonLinesInWords(const char*& in, const char* end, Serial
   const char last = lf ? '\n' : '\r';
   const std::ptrdiff_t advance = lf ? 16 : 17;
   while (end - q >= static_cast<std::ptrdiff_t>(kCommonLineReach)) {
+    FetchAhead(q);
     std::ptrdiff_t taken;
     if (q[14] == '\r' && q[15] == '\n') {
       taken = 16;

@@ -1,6 +1,7 @@
 // corvane complete: every line of the input with its check character, by
-// the tool's line rule (lines end at LF or CR LF). The input is read in
-// blocks and completed as it comes (line_completer.h), while a second
+// the tool's line rule (lines end at LF or CR LF). The input is taken in
+// blocks (input_blocks.h: a file viewed in place where the system allows)
+// and completed as it comes (line_completer.h), while a second
 // thread writes the chunk completed before, so memory stays flat at any
 // input size and any line length. The start of the input is judged before
 // the output is opened: a UTF-8 byte-order mark is copied to the output and
@@ -12,21 +13,21 @@
 // whole first only when it is standard output's own file.
 #include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 
 #include "chunk_writer.h"
 #include "commands.h"
 #include "file_io.h"
-#include "grow_for_writing.h"
+#include "input_blocks.h"
 #include "line_completer.h"
 #include "text_start.h"
 
 namespace corvane::cli {
 namespace {
 
-// Read blocks fit the second-level cache of most processors beside the
-// chunk that they are completed into.
+// Blocks that are read fit the second-level cache of most processors
+// beside the chunk that they are completed into.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
 
 OutputFile OpenOutput(const Invocation& invocation, const InputFile& input) {
@@ -45,44 +46,46 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
   TextInput text(name, [&input](char* data, std::size_t size) { return input.Read(data, size); });
   OutputFile output = OpenOutput(invocation, input);
 
-  // Standard output appending to the input file would be read back as
-  // input: such an input is read whole before anything is written.
-  std::function<std::size_t(char*, std::size_t)> read = [&text](char* data, std::size_t size) {
-    return text.Read(data, size);
-  };
+  // The input's bytes a block at a time: the start that was judged, then
+  // the rest. Standard output appending to the input file would be read
+  // back as input: such an input is read whole before anything is written.
+  std::string_view pending = text.TakeStart();
   std::string whole;
-  std::size_t whole_position = 0;
+  std::optional<InputBlocks> blocks;
   if (invocation.output == kStandardStream && MayBeSameFile(input.target(), StandardOutputTarget())) {
-    std::string block(std::size_t{1} << 20, '\0');
-    while (const std::size_t n = text.Read(block.data(), block.size())) whole.append(block, 0, n);
-    read = [&](char* data, std::size_t size) {
-      const std::size_t n = std::min(size, whole.size() - whole_position);
-      whole.copy(data, n, whole_position);
-      whole_position += n;
-      return n;
-    };
+    whole.assign(pending);
+    whole.append(ReadAll(input).view());
+    pending = whole;
+  } else {
+    blocks.emplace(input, kBlockBytes);
   }
+  const auto next = [&]() -> std::string_view {
+    if (pending.empty()) return blocks ? blocks->Next() : std::string_view();
+    const std::string_view piece = pending.substr(0, kBlockBytes);
+    pending.remove_prefix(piece.size());
+    return piece;
+  };
 
   // The size of an input file, which may still grow while it is read; a
   // pipe's size is not known.
   const auto size = static_cast<std::int64_t>(input.size_hint());
   LineCompleter completer(invocation.mode, invocation.line_end);
-  std::string block;
-  GrowForWriting(block, kBlockBytes);
   std::string chunk(text.bom());
   {
     ChunkWriter writer([&output](std::string_view bytes) { output.Write(bytes); });
     const std::size_t chunk_bytes = writer.threaded() ? kChunkBytes : kCachedChunkBytes;
     try {
       std::int64_t done = 0;
-      while (const std::size_t n = read(block.data(), block.size())) {
-        completer.Feed(std::string_view(block.data(), n), chunk);
+      for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
+        completer.Feed(bytes, chunk);
         if (chunk.size() >= chunk_bytes) writer.Submit(chunk);
-        done += static_cast<std::int64_t>(n);
+        done += static_cast<std::int64_t>(bytes.size());
         progress.Update(done, size > 0 ? std::max(size, done) : -1);
       }
       completer.Finish(chunk);
     } catch (const ZeroByteError& error) {
+      // Zeros where a mapped file was cut short are no bytes of its own.
+      if (blocks) blocks->ThrowIfShortened();
       throw IoError(name + ":" + std::to_string(error.line()),
                     "bad character \\x00 (a zero byte): the file is damaged or is not ANSI or UTF-8 text");
     }
@@ -90,6 +93,7 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
     writer.Finish();
   }
   // Windows does not replace a file that is still open.
+  blocks.reset();
   input.Close();
   output.Commit();
   return 0;

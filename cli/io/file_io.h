@@ -64,6 +64,9 @@ class InputFile {
   void Close();
 
   const FileTarget& target() const { return target_; }
+  // The descriptor that Read() reads from, and the name for messages.
+  int descriptor() const { return descriptor_; }
+  const std::string& name() const { return name_; }
   // The size of a file when it was opened, or 0 when unknown.
   std::uint64_t size_hint() const { return size_hint_; }
 

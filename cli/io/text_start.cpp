@@ -73,4 +73,10 @@ std::size_t TextInput::Read(char* data, std::size_t size) {
   return read_(data, size);
 }
 
+std::string_view TextInput::TakeStart() {
+  const std::string_view rest = std::string_view(start_).substr(position_);
+  position_ = start_.size();
+  return rest;
+}
+
 }  // namespace corvane::cli

@@ -44,6 +44,10 @@ class TextInput {
   // Reads the input behind its byte-order mark: the start, then the rest.
   std::size_t Read(char* data, std::size_t size);
 
+  // The bytes of the start that Read() has not given yet, behind the
+  // byte-order mark; Read() goes on behind them, with the rest.
+  std::string_view TakeStart();
+
  private:
   Source read_;
   std::string start_;
