@@ -8,8 +8,9 @@
 // A mapped file that another program makes shorter while it is viewed
 // would kill the process (SIGBUS) at the first byte that is gone: such a
 // byte reads as zero instead, and the input counts as shortened, which
-// Next() and ThrowIfShortened() report as an error naming the file. A file
-// that grows while it is read is read to its new end.
+// Next() and ThrowIfShortened() report as an error naming the file; so
+// does a file found shorter than the bytes already given. A file that
+// grows while it is read is read to its new end.
 #pragma once
 
 #include <cstddef>

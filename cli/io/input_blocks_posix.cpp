@@ -101,6 +101,8 @@ std::string_view InputBlocks::Next() {
   struct stat st {};
   if (fstat(input_.descriptor(), &st) != 0) Fail(input_.name(), errno);
   const auto size = static_cast<std::uint64_t>(st.st_size);
+  // Bytes already given are no longer the file's.
+  if (size < m.offset) throw IoError(input_.name(), kShortened);
   const std::uint64_t start = m.offset & ~static_cast<std::uint64_t>(page_bytes - 1);
   const std::uint64_t end = std::min<std::uint64_t>(size, start + kWindowBytes);
   void* window = MAP_FAILED;

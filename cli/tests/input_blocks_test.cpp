@@ -123,7 +123,9 @@ TEST_F(InputBlocksTest, AFileCutShortUnderTheMappingIsAnError) {
   EXPECT_THROW(blocks.Next(), IoError);
 }
 
-TEST_F(InputBlocksTest, AFileCutShortBetweenWindowsEndsWhereItNowEnds) {
+// Cut between windows: behind the bytes given, the file is read to where
+// it now ends; before them, what was given is no longer the file's.
+TEST_F(InputBlocksTest, AFileCutShortBetweenWindows) {
   const std::string content = Pattern(std::size_t{3} << 20);
   Write(content);
   InputFile input = InputFile::Open(path_.string());
@@ -133,6 +135,13 @@ TEST_F(InputBlocksTest, AFileCutShortBetweenWindowsEndsWhereItNowEnds) {
   bytes += Rest(blocks);
   EXPECT_EQ(bytes, content.substr(0, std::size_t{3} << 19));
   EXPECT_NO_THROW(blocks.ThrowIfShortened());
+
+  Write(content);
+  InputFile again = InputFile::Open(path_.string());
+  InputBlocks cut(again, 4096);
+  (void)cut.Next();
+  ASSERT_EQ(truncate(path_.c_str(), 4096), 0);
+  EXPECT_THROW(cut.Next(), IoError);
 }
 
 TEST_F(InputBlocksTest, AnyOtherBusErrorStillEndsTheProcess) {

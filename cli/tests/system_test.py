@@ -178,6 +178,24 @@ def group_shims(t):
             t.expect(f"fsync order {fail!r} {args}: the folder flushed is the file's",
                      f"fsync folder {folder}\n" in open(log).read(), True)
 
+    # An input that another program cuts short while complete reads it: the
+    # run stops with an error naming it, and no output is put in place. The
+    # shim stops the run after its first write; the input is cut then.
+    t.put("in.txt", "".join(f"{35145805000001 + i:014d}\r\n" for i in range(1_000_000)).encode())
+    env = dict(os.environ, LD_PRELOAD=t.shim, CORVANE_SHIM_STOP_AT="1")
+    env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
+    process = subprocess.Popen([t.exe, "complete", "in.txt", "-o", "new.txt"], cwd=t.work, env=env,
+                               stderr=subprocess.PIPE)
+    state = os.waitid(os.P_PID, process.pid, os.WSTOPPED | os.WEXITED | os.WNOWAIT)
+    t.expect("cut input: stopped after its first write", state.si_code, os.CLD_STOPPED)
+    os.truncate(t.path("in.txt"), 0)
+    os.kill(process.pid, signal.SIGCONT)
+    _, err = process.communicate(timeout=300)
+    t.expect("cut input: status, message", (process.returncode, err),
+             (2, b"corvane: in.txt: the file became shorter while it was read\n"))
+    t.expect("cut input: no new file", os.path.exists(t.path("new.txt")), False)
+    t.expect("cut input: nothing left", t.hidden(), [])
+
     # A thread that cannot start (EAGAIN: no room for its stack under a
     # memory limit) is a lack of memory.
     t.put("many.txt", completed(f"{35145805000001 + i % 70000:014d}" for i in range(140000)))
