@@ -99,7 +99,8 @@ TEST_F(InputBlocksTest, ReadsAFileThatGrowsToItsNewEnd) {
 
 #ifndef _WIN32
 TEST_F(InputBlocksTest, AFileCutShortUnderTheMappingIsAnError) {
-  Write(Pattern(std::size_t{3} << 20));
+  const std::string content = Pattern(std::size_t{3} << 20);
+  Write(content);
   InputFile input = InputFile::Open(path_.string());
   InputBlocks blocks(input, 4096);
   const std::string_view block = blocks.Next();
@@ -120,6 +121,8 @@ TEST_F(InputBlocksTest, AFileCutShortUnderTheMappingIsAnError) {
         }
       },
       IoError);
+  // Also once the file has its length again: the zeros were given.
+  Write(content);
   EXPECT_THROW(blocks.Next(), IoError);
 }
 
