@@ -157,16 +157,17 @@ TEST_F(InputBlocksTest, AnyOtherBusErrorStillEndsTheProcess) {
     (void)blocks.Next();
     act();
   };
-  // A signal sent to the process.
-  EXPECT_EXIT(under_a_mapping([] { raise(SIGBUS); }), ::testing::KilledBySignal(SIGBUS), "");
-  // A fault in another file's mapping.
-  EXPECT_EXIT(under_a_mapping([&] {
-                const int fd = open(other.c_str(), O_RDONLY);
-                const auto* bytes =
-                    static_cast<const volatile char*>(mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0));
-                if (truncate(other.c_str(), 0) == 0) (void)bytes[4096];
-              }),
-              ::testing::KilledBySignal(SIGBUS), "");
+  // The process dies of it, or, under a sanitizer, the sanitizer's handler
+  // from before ends it. A signal sent to the process:
+  EXPECT_DEATH(under_a_mapping([] { raise(SIGBUS); }), "");
+  // A fault in another file's mapping:
+  EXPECT_DEATH(under_a_mapping([&] {
+                 const int fd = open(other.c_str(), O_RDONLY);
+                 const auto* bytes =
+                     static_cast<const volatile char*>(mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0));
+                 if (truncate(other.c_str(), 0) == 0) (void)bytes[4096];
+               }),
+               "");
   fs::remove(other);
 }
 
