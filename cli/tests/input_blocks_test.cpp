@@ -107,7 +107,8 @@ TEST_F(InputBlocksTest, AFileCutShortUnderTheMappingIsAnError) {
   ASSERT_EQ(block.size(), std::size_t{1} << 20);
   ASSERT_EQ(truncate(path_.c_str(), 1000), 0);
   // The pages beyond the new end are gone: they read as zeros, where the
-  // process would otherwise die.
+  // process would otherwise die. The first byte read of one lies inside it.
+  EXPECT_EQ(block[8191], '\0');
   std::size_t zeros = 0;
   for (const char c : block.substr(4096)) zeros += c == '\0';
   EXPECT_EQ(zeros, block.size() - 4096);
@@ -158,7 +159,9 @@ TEST_F(InputBlocksTest, AnyOtherBusErrorStillEndsTheProcess) {
     act();
   };
   // The process dies of it, or, under a sanitizer, the sanitizer's handler
-  // from before ends it. A signal sent to the process:
+  // from before ends it. A signal sent to the process, by another or by a
+  // thread of its own:
+  EXPECT_DEATH(under_a_mapping([] { kill(getpid(), SIGBUS); }), "");
   EXPECT_DEATH(under_a_mapping([] { raise(SIGBUS); }), "");
   // A fault in another file's mapping:
   EXPECT_DEATH(under_a_mapping([&] {
