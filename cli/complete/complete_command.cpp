@@ -49,20 +49,21 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
   // The input's bytes a block at a time: the start that was judged, then
   // the rest. Standard output appending to the input file would be read
   // back as input: such an input is read whole before anything is written.
-  std::string_view pending = text.TakeStart();
-  std::string whole;
+  std::string_view start = text.TakeStart();
+  ByteBuffer whole;
+  std::string_view rest;  // of `whole`, not yet taken
   std::optional<InputBlocks> blocks;
   if (invocation.output == kStandardStream && MayBeSameFile(input.target(), StandardOutputTarget())) {
-    whole.assign(pending);
-    whole.append(ReadAll(input).view());
-    pending = whole;
+    whole = ReadAll(input);
+    rest = whole.view();
   } else {
     blocks.emplace(input, kBlockBytes);
   }
   const auto next = [&]() -> std::string_view {
-    if (pending.empty()) return blocks ? blocks->Next() : std::string_view();
-    const std::string_view piece = pending.substr(0, kBlockBytes);
-    pending.remove_prefix(piece.size());
+    std::string_view& held = !start.empty() ? start : rest;
+    if (held.empty()) return blocks ? blocks->Next() : std::string_view();
+    const std::string_view piece = held.substr(0, kBlockBytes);
+    held.remove_prefix(piece.size());
     return piece;
   };
 

@@ -46,7 +46,8 @@ class InputBlocks {
  private:
   struct Mapping;
 
-  std::string_view ReadBlock();
+  // The next block read into the buffer, empty at the end.
+  std::string_view ReadBlock() { return {buffer_.get(), input_.Read(buffer_.get(), block_bytes_)}; }
 
   InputFile& input_;
   std::size_t block_bytes_;

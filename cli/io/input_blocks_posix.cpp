@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "input_blocks.h"
 
@@ -46,8 +45,6 @@ extern "C" void OnBusError(int, siginfo_t* info, void*) {
   sigaction(SIGBUS, &previous_action, nullptr);
   if (!fault) raise(SIGBUS);
 }
-
-[[noreturn]] void Fail(std::string_view name, int error) { throw IoError(name, std::strerror(error)); }
 
 }  // namespace
 
@@ -99,7 +96,7 @@ std::string_view InputBlocks::Next() {
   Mapping& m = *mapping_;
   m.Unmap();
   struct stat st {};
-  if (fstat(input_.descriptor(), &st) != 0) Fail(input_.name(), errno);
+  if (fstat(input_.descriptor(), &st) != 0) throw IoError(input_.name(), ReasonOf(errno));
   const auto size = static_cast<std::uint64_t>(st.st_size);
   // Bytes already given are no longer the file's.
   if (size < m.offset) throw IoError(input_.name(), kShortened);
@@ -118,7 +115,9 @@ std::string_view InputBlocks::Next() {
   if (window == MAP_FAILED) {
     // At the end the file had when it was looked at, or where it cannot be
     // mapped: read() takes it from here, up to wherever it ends by now.
-    if (lseek(input_.descriptor(), static_cast<off_t>(m.offset), SEEK_SET) < 0) Fail(input_.name(), errno);
+    if (lseek(input_.descriptor(), static_cast<off_t>(m.offset), SEEK_SET) < 0) {
+      throw IoError(input_.name(), ReasonOf(errno));
+    }
     mapping_.reset();
     sigaction(SIGBUS, &previous_action, nullptr);
     return ReadBlock();
@@ -131,7 +130,5 @@ std::string_view InputBlocks::Next() {
   m.offset = end;
   return view;
 }
-
-std::string_view InputBlocks::ReadBlock() { return {buffer_.get(), input_.Read(buffer_.get(), block_bytes_)}; }
 
 }  // namespace corvane::cli

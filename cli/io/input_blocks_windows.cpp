@@ -18,6 +18,4 @@ void InputBlocks::ThrowIfShortened() const {}
 
 std::string_view InputBlocks::Next() { return ReadBlock(); }
 
-std::string_view InputBlocks::ReadBlock() { return {buffer_.get(), input_.Read(buffer_.get(), block_bytes_)}; }
-
 }  // namespace corvane::cli
