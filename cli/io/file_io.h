@@ -103,6 +103,11 @@ class OutputFile {
   ~OutputFile() = default;
 
   void Write(std::string_view bytes);
+  // A hint that lets the file system set the output's space aside at once
+  // (StagedFile::Reserve): `bytes` of output came of `done` of the `total`
+  // units of work (lines, input bytes), and the rest will take as many
+  // bytes for each unit.
+  void Reserve(std::uint64_t bytes, std::uint64_t done, std::uint64_t total);
   void Commit();
 
  private:

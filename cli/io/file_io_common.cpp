@@ -81,6 +81,12 @@ void OutputFile::Write(std::string_view bytes) {
   if (const SystemError error = file_.Write(bytes); error != 0) throw IoError(name_, ReasonOf(error));
 }
 
+void OutputFile::Reserve(std::uint64_t bytes, std::uint64_t done, std::uint64_t total) {
+  if (standard_ || done == 0 || total < done) return;
+  const long double whole = static_cast<long double>(bytes) * static_cast<long double>(total) / done;
+  if (whole < static_cast<long double>(INT64_MAX)) file_.Reserve(static_cast<std::uint64_t>(whole));
+}
+
 void OutputFile::Commit() {
   if (standard_) return;
   if (const SystemError error = file_.Commit(); error != 0) throw IoError(name_, ReasonOf(error));

@@ -8,11 +8,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <utility>
@@ -135,6 +137,8 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       unnamed_(other.unnamed_),
       replaces_(other.replaces_),
+      written_(other.written_),
+      reserved_(other.reserved_),
       target_(std::move(other.target_)),
       temporary_(std::exchange(other.temporary_, {})),
       watch_(std::exchange(other.watch_, -1)),
@@ -151,6 +155,7 @@ void StagedFile::Discard() {
   temporary_.clear();
   ForgetTemporaryFile(std::exchange(watch_, -1));
   unnamed_ = false;
+  written_ = reserved_ = 0;
 }
 
 SystemError StagedFile::Open(std::string_view path, Fallback fallback) {
@@ -244,8 +249,25 @@ SystemError StagedFile::Write(std::string_view bytes) {
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    written_ += static_cast<std::uint64_t>(n);
   }
   return 0;
+}
+
+void StagedFile::Reserve(std::uint64_t bytes) {
+#ifdef FALLOC_FL_KEEP_SIZE
+  if (descriptor_ < 0 || direct_ || bytes <= written_ || bytes > static_cast<std::uint64_t>(INT64_MAX)) return;
+  // A guess that would take more than half the free space is left alone:
+  // until Commit() the space is taken from every other program too.
+  struct statvfs fs {};
+  if (fstatvfs(descriptor_, &fs) != 0 || bytes - written_ > fs.f_bavail / 2 * fs.f_frsize) return;
+  // Even a failed call may have set some space aside (ENOSPC part way):
+  // Commit() gives back whatever lies beyond the end.
+  reserved_ = bytes;
+  fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+#else
+  (void)bytes;
+#endif
 }
 
 SystemError StagedFile::Rewrite(std::string_view bytes) {
@@ -260,6 +282,9 @@ SystemError StagedFile::Commit() {
     const int fd = std::exchange(descriptor_, -1);
     return close(fd) == 0 || errno == EINTR ? 0 : errno;
   }
+  // Space set aside beyond the end goes back to the file system. Should
+  // that fail, the content is whole all the same.
+  if (reserved_ > written_) static_cast<void>(ftruncate(descriptor_, static_cast<off_t>(written_)) == 0);
   // The new content reaches the disk before it takes the old one's place,
   // so that a crash leaves one or the other whole.
   if (replaces_ && fsync(descriptor_) != 0) return errno;

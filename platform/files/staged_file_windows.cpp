@@ -175,6 +175,9 @@ SystemError StagedFile::Rewrite(std::string_view bytes) {
   return Write(bytes);
 }
 
+// Windows sets no space aside ahead (staged_file.h).
+void StagedFile::Reserve(std::uint64_t) {}
+
 SystemError StagedFile::Commit() {
   if (handle_ == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   if (direct_) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,40 @@ TEST_F(StagedFileTest, CommitPutsTheBytesInPlaceOfAnExistingOrANewPath) {
     EXPECT_TRUE(Read(Path(name)) == "351458050000012\r\n" + big_);
   }
   EXPECT_EQ(Names(), (std::set<std::string>{"list.txt", "new.txt"}));
+}
+
+// Space set aside ahead is a guess: the committed file holds exactly the
+// bytes written, whether the guess was too large, too small or made late,
+// and no space beyond them stays taken.
+TEST_F(StagedFileTest, SpaceSetAsideAheadLeavesTheBytesWrittenAndNoMore) {
+  struct Case {
+    const char* name;
+    std::uint64_t reserve;  // asked for after the first write
+    std::string rest;       // written after that
+  };
+  const Case cases[] = {
+      {"too much", std::uint64_t{64} << 20, "\r\n"},
+      {"too little", 1000, big_},
+      {"nothing", 0, big_},
+  };
+  Write(Path("list.txt"), "old content\r\n");
+  for (const Case& c : cases) {
+    for (const char* name : {"list.txt", "new.txt"}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + name);
+      StagedFile file;
+      ASSERT_EQ(file.Open(Path(name), StagedFile::Fallback::None), kOk);
+      ASSERT_EQ(file.Write("351458050000012"), kOk);
+      file.Reserve(c.reserve);
+      ASSERT_EQ(file.Write(c.rest), kOk);
+      ASSERT_EQ(file.Commit(), kOk);
+      EXPECT_TRUE(Read(Path(name)) == "351458050000012" + c.rest);
+#ifndef _WIN32
+      struct stat st {};
+      ASSERT_EQ(stat(Path(name).c_str(), &st), 0);
+      EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, st.st_size + (std::uint64_t{1} << 20));
+#endif
+    }
+  }
 }
 
 // Until Commit() the path holds its old bytes, or nothing when it was new;
