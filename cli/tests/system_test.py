@@ -197,11 +197,18 @@ def group_shims(t):
     t.expect("cut input: nothing left", t.hidden(), [])
 
     # A thread that cannot start (EAGAIN: no room for its stack under a
-    # memory limit) is a lack of memory.
+    # memory limit) is a lack of memory. complete starts its writer thread
+    # only where it may run on more than one processor; on one it writes
+    # without, and the missing thread changes nothing.
     t.put("many.txt", completed(f"{35145805000001 + i % 70000:014d}" for i in range(140000)))
+    one_processor = len(os.sched_getaffinity(0)) == 1
     for args in (["check", "--duplicates", "many.txt"], ["complete", "many.txt", "-o", "new.txt"]):
         status, out, err = t.run(args, "pthread_create=EAGAIN")
-        t.expect(f"no thread: {args}", (status, err), (2, b"corvane: not enough memory\n"))
+        if one_processor and args[0] == "complete":
+            t.expect(f"no thread, one processor: {args}", (status, err), (0, b""))
+            t.expect("no thread, one processor: the file", t.get("new.txt"), t.run(["complete", "many.txt"])[1])
+        else:
+            t.expect(f"no thread: {args}", (status, err), (2, b"corvane: not enough memory\n"))
     t.expect("no thread: nothing left", t.hidden(), [])
 
 
