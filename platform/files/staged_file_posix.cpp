@@ -260,7 +260,7 @@ void StagedFile::Reserve(std::uint64_t bytes) {
   // A guess that would take more than half the free space is left alone:
   // until Commit() the space is taken from every other program too.
   struct statvfs fs {};
-  if (fstatvfs(descriptor_, &fs) != 0 || bytes - written_ > fs.f_bavail / 2 * fs.f_frsize) return;
+  if (fstatvfs(descriptor_, &fs) != 0 || bytes - written_ > std::uint64_t{fs.f_bavail} / 2 * fs.f_frsize) return;
   // Even a failed call may have set some space aside (ENOSPC part way):
   // Commit() gives back whatever lies beyond the end.
   reserved_ = bytes;

@@ -2,9 +2,11 @@
 // path keeps its bytes, and a file never committed leaves nothing behind.
 // Natively, and under Wine in the Windows builds.
 #ifndef _WIN32
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -122,6 +124,54 @@ TEST_F(StagedFileTest, SpaceSetAsideAheadLeavesTheBytesWrittenAndNoMore) {
     }
   }
 }
+
+#ifndef _WIN32
+// The space that the open new file takes on disk, found as any program
+// finds it: through the process's open descriptors.
+std::uint64_t OpenNewFileBytes(const std::string& folder) {
+  const std::string prefix = fs::absolute(folder).string() + "/";
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (error || target.string().compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat st {};
+    if (stat(entry.path().c_str(), &st) == 0) return static_cast<std::uint64_t>(st.st_blocks) * 512;
+  }
+  ADD_FAILURE() << "no open file in " << prefix;
+  return 0;
+}
+
+// The space asked for is set aside at once, where the file system can,
+// unless it would take more than half of the free space.
+TEST_F(StagedFileTest, SpaceIsSetAsideAtOnceWithinHalfTheFreeSpace) {
+  bool can = false;
+  {
+    const int probe = open(Path("probe").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(probe, 0);
+    can = fallocate(probe, FALLOC_FL_KEEP_SIZE, 0, 1 << 20) == 0;
+    close(probe);
+    fs::remove(Path("probe"));
+  }
+  struct statvfs free_space {};
+  ASSERT_EQ(statvfs(kFolder, &free_space), 0);
+  const std::uint64_t free_bytes = std::uint64_t{free_space.f_bavail} * free_space.f_frsize;
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  const std::uint64_t asked[] = {32 * kMiB, free_bytes / 10 * 9};
+  for (const std::uint64_t bytes : asked) {
+    SCOPED_TRACE(bytes);
+    const bool set_aside = can && bytes < free_bytes / 2;
+    StagedFile file;
+    ASSERT_EQ(file.Open(Path("new.txt"), StagedFile::Fallback::None), kOk);
+    ASSERT_EQ(file.Write("351458050000012"), kOk);
+    file.Reserve(bytes);
+    if (set_aside) {
+      EXPECT_GE(OpenNewFileBytes(kFolder), bytes);
+    } else {
+      EXPECT_LT(OpenNewFileBytes(kFolder), kMiB);
+    }
+  }
+}
+#endif
 
 // Until Commit() the path holds its old bytes, or nothing when it was new;
 // a file dropped uncommitted leaves no new file in the folder.
