@@ -196,6 +196,36 @@ def group_shims(t):
     t.expect("cut input: no new file", os.path.exists(t.path("new.txt")), False)
     t.expect("cut input: nothing left", t.hidden(), [])
 
+    # The new file's space is asked for at once, as much as the first chunk
+    # promises for the whole (where the file system sets space aside ahead,
+    # as fallocate(1) tells, and the guess takes at most half the free
+    # space), and what was not filled is given back.
+    t.put("probe", b"")
+    can = subprocess.run(["fallocate", "--keep-size", "--length", "1MiB", "probe"], cwd=t.work,
+                         stderr=subprocess.DEVNULL).returncode == 0
+    os.remove(t.path("probe"))
+    t.put("in.txt", "".join(f"{35145805000001 + i:014d}\r\n" for i in range(1_000_000)).encode())
+    for args in (["complete", "in.txt", "-o", "new.txt"], ["complete", "in.txt", "--eol", "lf", "-o", "new.txt"],
+                 ["generate", "--start", START, "--count", "1000000", "-o", "new.txt"]):
+        whole = len(t.run(args[:-2])[1])
+        env = dict(os.environ, LD_PRELOAD=t.shim, CORVANE_SHIM_STOP_AT="1")
+        env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
+        process = subprocess.Popen([t.exe] + args, cwd=t.work, env=env)
+        os.waitid(os.P_PID, process.pid, os.WSTOPPED | os.WNOWAIT)
+        taken = []
+        for fd in os.listdir(f"/proc/{process.pid}/fd"):
+            target = os.readlink(f"/proc/{process.pid}/fd/{fd}")
+            if target.startswith(t.work + "/#") or target.startswith(t.work + "/.corvane-"):
+                taken.append(os.stat(f"/proc/{process.pid}/fd/{fd}").st_blocks * 512)
+        os.kill(process.pid, signal.SIGCONT)
+        t.expect(f"space at once: {args}: status", process.wait(timeout=300), 0)
+        free = os.statvfs(t.work).f_bavail * os.statvfs(t.work).f_frsize
+        low, high = (whole, whole + (1 << 20)) if can and whole < free // 2 else (0, 2 << 20)
+        t.expect(f"space at once: {args}: taken while written, between {low} and {high}",
+                 [n if low <= n < high else f"{n} out of bounds" for n in taken], taken[:1] or ["one file"])
+        t.expect(f"space at once: {args}: the file", os.stat(t.path("new.txt")).st_blocks * 512 < whole + (1 << 16), True)
+        os.remove(t.path("new.txt"))
+
     # A thread that cannot start (EAGAIN: no room for its stack under a
     # memory limit) is a lack of memory. complete starts its writer thread
     # only where it may run on more than one processor; on one it writes
