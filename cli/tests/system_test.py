@@ -83,6 +83,17 @@ class Test:
                               timeout=300, preexec_fn=preexec)
         return done.returncode, done.stdout, done.stderr
 
+    def stopped_after_first_write(self, args):
+        """Starts corvane with the shim stopping it (SIGSTOP) right after its
+        first write to a file; returns the process, its standard error a
+        pipe, once it has stopped (`stopped`) or ended."""
+        env = dict(os.environ, LD_PRELOAD=self.shim, CORVANE_SHIM_STOP_AT="1")
+        env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
+        process = subprocess.Popen([self.exe] + args, cwd=self.work, env=env, stderr=subprocess.PIPE)
+        state = os.waitid(os.P_PID, process.pid, os.WSTOPPED | os.WEXITED | os.WNOWAIT)
+        process.stopped = state.si_code == os.CLD_STOPPED
+        return process
+
     def hidden(self):
         return sorted(n for n in os.listdir(self.work) if n.startswith(".corvane-"))
 
@@ -182,12 +193,8 @@ def group_shims(t):
     # run stops with an error naming it, and no output is put in place. The
     # shim stops the run after its first write; the input is cut then.
     t.put("in.txt", "".join(f"{35145805000001 + i:014d}\r\n" for i in range(1_000_000)).encode())
-    env = dict(os.environ, LD_PRELOAD=t.shim, CORVANE_SHIM_STOP_AT="1")
-    env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
-    process = subprocess.Popen([t.exe, "complete", "in.txt", "-o", "new.txt"], cwd=t.work, env=env,
-                               stderr=subprocess.PIPE)
-    state = os.waitid(os.P_PID, process.pid, os.WSTOPPED | os.WEXITED | os.WNOWAIT)
-    t.expect("cut input: stopped after its first write", state.si_code, os.CLD_STOPPED)
+    process = t.stopped_after_first_write(["complete", "in.txt", "-o", "new.txt"])
+    t.expect("cut input: stopped after its first write", process.stopped, True)
     os.truncate(t.path("in.txt"), 0)
     os.kill(process.pid, signal.SIGCONT)
     _, err = process.communicate(timeout=300)
@@ -208,17 +215,16 @@ def group_shims(t):
     for args in (["complete", "in.txt", "-o", "new.txt"], ["complete", "in.txt", "--eol", "lf", "-o", "new.txt"],
                  ["generate", "--start", START, "--count", "1000000", "-o", "new.txt"]):
         whole = len(t.run(args[:-2])[1])
-        env = dict(os.environ, LD_PRELOAD=t.shim, CORVANE_SHIM_STOP_AT="1")
-        env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
-        process = subprocess.Popen([t.exe] + args, cwd=t.work, env=env)
-        os.waitid(os.P_PID, process.pid, os.WSTOPPED | os.WNOWAIT)
+        process = t.stopped_after_first_write(args)
+        t.expect(f"space at once: {args}: stopped after its first write", process.stopped, True)
         taken = []
         for fd in os.listdir(f"/proc/{process.pid}/fd"):
             target = os.readlink(f"/proc/{process.pid}/fd/{fd}")
             if target.startswith(t.work + "/#") or target.startswith(t.work + "/.corvane-"):
                 taken.append(os.stat(f"/proc/{process.pid}/fd/{fd}").st_blocks * 512)
         os.kill(process.pid, signal.SIGCONT)
-        t.expect(f"space at once: {args}: status", process.wait(timeout=300), 0)
+        _, err = process.communicate(timeout=300)
+        t.expect(f"space at once: {args}: status, message", (process.returncode, err), (0, b""))
         free = os.statvfs(t.work).f_bavail * os.statvfs(t.work).f_frsize
         low, high = (whole, whole + (1 << 20)) if can and whole < free // 2 else (0, 2 << 20)
         t.expect(f"space at once: {args}: taken while written, between {low} and {high}",
