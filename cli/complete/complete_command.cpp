@@ -77,14 +77,12 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
     const std::size_t chunk_bytes = writer.threaded() ? kChunkBytes : kCachedChunkBytes;
     try {
       std::int64_t done = 0;
-      bool reserved = false;
       for (std::string_view bytes = next(); !bytes.empty(); bytes = next()) {
         completer.Feed(bytes, chunk);
         done += static_cast<std::int64_t>(bytes.size());
         if (chunk.size() >= chunk_bytes) {
           // The rest of the input grows as its start did.
-          if (!reserved && size > 0) output.Reserve(chunk.size(), done, size);
-          reserved = true;
+          if (size > 0) output.Reserve(chunk.size(), done, size);
           writer.Submit(chunk);
         }
         progress.Update(done, size > 0 ? std::max(size, done) : -1);

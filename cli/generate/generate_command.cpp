@@ -59,14 +59,10 @@ void Write(const Invocation& invocation, SequenceStream& stream, Progress& progr
     // processor's cache (10,000,000 lines: about 32 ms against 41 ms with
     // pieces of 128 KiB).
     std::string chunk;
-    bool reserved = false;
     while (stream.NextChunk(chunk, kChunkBytes)) {
       if (to_lf) lf.Convert(chunk);
-      if (!reserved) {
-        // Every entry takes about as many bytes as the first chunk's.
-        output.Reserve(chunk.size(), stream.entries_done(), stream.entries_total());
-        reserved = true;
-      }
+      // Every entry takes about as many bytes as the first chunk's.
+      output.Reserve(chunk.size(), stream.entries_done(), stream.entries_total());
       if (ledger) ledger->Written(chunk);
       writer.Submit(chunk);
       progress.Update(stream.entries_done(), stream.entries_total());

@@ -106,7 +106,8 @@ class OutputFile {
   // A hint that lets the file system set the output's space aside at once
   // (StagedFile::Reserve): `bytes` of output came of `done` of the `total`
   // units of work (lines, input bytes), and the rest will take as many
-  // bytes for each unit.
+  // bytes for each unit. Only the first call counts: the start of the
+  // output is the guess, and later calls do nothing.
   void Reserve(std::uint64_t bytes, std::uint64_t done, std::uint64_t total);
   void Commit();
 
@@ -117,6 +118,7 @@ class OutputFile {
   std::string name_;       // the path as given, for messages
   StagedFile file_;        // unused for standard output
   bool standard_ = false;  // standard output: never closed
+  bool reserved_ = false;  // Reserve() has been called
 };
 
 // Writes all of `bytes` to standard output; throws IoError.

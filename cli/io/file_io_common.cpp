@@ -82,7 +82,7 @@ void OutputFile::Write(std::string_view bytes) {
 }
 
 void OutputFile::Reserve(std::uint64_t bytes, std::uint64_t done, std::uint64_t total) {
-  if (standard_ || done == 0 || total < done) return;
+  if (std::exchange(reserved_, true) || standard_ || done == 0 || total < done) return;
   const long double whole = static_cast<long double>(bytes) * static_cast<long double>(total) / done;
   if (whole < static_cast<long double>(INT64_MAX)) file_.Reserve(static_cast<std::uint64_t>(whole));
 }
