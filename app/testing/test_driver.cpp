@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace corvane::testing {
@@ -83,12 +84,39 @@ INPUT UnicodeInput(wchar_t ch, bool up) {
   return in;
 }
 
+// The top-level window that the last click or activation went to: the one
+// that the keys typed after it are meant for.
+HWND g_input_root = nullptr;
+
 void ForegroundOf(HWND control) {
   HWND root = GetAncestor(control, GA_ROOT);
+  g_input_root = root;
   if (GetForegroundWindow() != root) {
     SetForegroundWindow(root);
     WaitUntil([root] { return GetForegroundWindow() == root; }, 10'000);
+    // The window's thread has handled its activation once it answers.
+    Sync(root);
   }
+}
+
+// Keys go to the foreground window. Wine's X11 driver hands the foreground
+// to the desktop when a focus event from the X server says that the X focus
+// left the process's windows, and a process that ends leaves none; keys sent
+// then reach no program. When the foreground is not a window of the program
+// last clicked or activated (its own dialogs are), a user would click that
+// window again before typing: so does this, and says so on stderr, so that a
+// test that still fails shows why.
+void KeepTheForeground() {
+  if (!g_input_root || !IsWindow(g_input_root)) return;
+  HWND foreground = GetForegroundWindow();
+  if (foreground && ProcessOf(foreground) == ProcessOf(g_input_root)) return;
+  std::fprintf(stderr, "test driver: the foreground was %p, of process %lu; giving it back to %p before typing\n",
+               static_cast<void*>(foreground), foreground ? ProcessOf(foreground) : 0UL,
+               static_cast<void*>(g_input_root));
+  HWND root = g_input_root;
+  SetForegroundWindow(root);
+  WaitUntil([root] { return GetForegroundWindow() == root; }, 10'000);
+  Sync(root);
 }
 
 // Renders a system icon as a static control shows it, on a given background.
@@ -307,7 +335,18 @@ HWND Focus(DWORD thread) {
 HWND FocusOf(HWND window) { return Focus(GetWindowThreadProcessId(window, nullptr)); }
 
 bool WaitForText(HWND window, std::string_view text, Millis timeout) {
-  return WaitUntil([&] { return Text(window) == text; }, timeout);
+  if (WaitUntil([&] { return Text(window) == text; }, timeout)) return true;
+  // Where the typed keys may have gone instead.
+  HWND foreground = GetForegroundWindow();
+  std::fprintf(stderr, "test driver: a text did not appear; the foreground is %p, of process %lu; focus there %p\n",
+               static_cast<void*>(foreground), foreground ? ProcessOf(foreground) : 0UL,
+               static_cast<void*>(foreground ? FocusOf(foreground) : nullptr));
+  return false;
+}
+
+void SendKeys(std::vector<INPUT>& inputs) {
+  KeepTheForeground();
+  Send(inputs);
 }
 
 void TypeText(std::string_view text) {
@@ -329,7 +368,7 @@ void TypeText(std::string_view text) {
       inputs.push_back(KeyInput(vk, true));
       if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
     }
-    Send(inputs);
+    SendKeys(inputs);
   }
 }
 
@@ -339,7 +378,7 @@ void PressKey(WORD vk, std::initializer_list<WORD> modifiers) {
   inputs.push_back(KeyInput(vk, false));
   inputs.push_back(KeyInput(vk, true));
   for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) inputs.push_back(KeyInput(*m, true));
-  Send(inputs);
+  SendKeys(inputs);
 }
 
 void ClickAt(POINT screen, Button button, int clicks) {

@@ -113,6 +113,10 @@ bool WaitForText(HWND window, std::string_view text, Millis timeout = kTimeout);
 void TypeText(std::string_view text);
 // Presses and releases a virtual key, with optional modifier keys held.
 void PressKey(WORD vk, std::initializer_list<WORD> modifiers = {});
+// Sends keyboard input as it is. Like TypeText and PressKey, it first gives
+// the foreground back to the window last clicked or activated if no window
+// holds it (under Wine, a late X focus event can take it away).
+void SendKeys(std::vector<INPUT>& inputs);
 // Moves the mouse to a point (screen coordinates) and clicks.
 enum class Button { Left, Right };
 void ClickAt(POINT screen, Button button = Button::Left, int clicks = 1);

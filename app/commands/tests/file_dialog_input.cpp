@@ -63,7 +63,7 @@ bool EnterFileName(HWND dialog, std::string_view path) {
     inputs.push_back(Key(ch, false));
     inputs.push_back(Key(ch, true));
   }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  SendKeys(inputs);
   if (!WaitForText(edit, path)) return false;
   AcceptProposal(dialog);
   return true;
