@@ -3,7 +3,9 @@
 // database's one write lock from start to end.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -62,9 +64,29 @@ class SqliteDatabase final : public Database {
   void Configure() {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    const std::vector<Row> mode = Query("PRAGMA journal_mode = WAL", {});
-    if (mode.empty() || mode[0][0] != "wal") {
+    if (UseWriteAheadLog() != "wal") {
       throw LedgerError("the ledger " + path_ + ": SQLite cannot use write-ahead logging there");
+    }
+  }
+
+  // Stations that open a new ledger at the same moment each switch it to
+  // write-ahead logging, which takes the file's exclusive lock. SQLite
+  // answers one that would wait for another's switch with SQLITE_BUSY at
+  // once, without calling the busy handler: so it tries again, as the busy
+  // handler would, until the busy timeout has passed. Returns the mode now
+  // in use.
+  std::string UseWriteAheadLog() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+      std::string mode;
+      const auto keep = [](void* out, int columns, char** values, char**) {
+        if (columns > 0 && values[0] != nullptr) *static_cast<std::string*>(out) = values[0];
+        return 0;
+      };
+      const int code = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", keep, &mode, nullptr);
+      if (code == SQLITE_OK) return mode;
+      if ((code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) Fail(code);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
   ~SqliteDatabase() override {

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "database.h"
 #include "identifier_space.h"
@@ -204,6 +208,36 @@ TEST_P(StoreTest, NewerSchemaRefused) {
   database->Execute("UPDATE ledger_schema SET version = ?1", newer);
   EXPECT_THROW(OpenStore(location_), LedgerError);
   EXPECT_THROW(store_->Init(), LedgerError);
+}
+
+// Stations started together on a ledger file that does not exist yet: each
+// one opens it, switches it to write-ahead logging and creates the schema,
+// or finds them made. None may give up as if another program held the file.
+TEST(SqliteLedger, StationsThatOpenANewLedgerAtOnceAllGetIt) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-store-test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / (std::to_string(::getpid()) + "-at-once.db")).string();
+  constexpr int kStations = 8;
+  for (int round = 0; round < 100; ++round) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    std::atomic<int> ready{0};
+    std::vector<std::string> errors(kStations);
+    std::vector<std::thread> stations;
+    for (int i = 0; i < kStations; ++i) {
+      stations.emplace_back([&, i] {
+        for (++ready; ready < kStations;) std::this_thread::yield();
+        try {
+          OpenStore(path, true)->Init();
+        } catch (const LedgerError& e) {
+          errors[i] = e.what();
+        }
+      });
+    }
+    for (std::thread& station : stations) station.join();
+    for (const std::string& error : errors) ASSERT_EQ(error, "") << "round " << round;
+    EXPECT_EQ(OpenStore(path)->SchemaVersion(), kSchemaVersion);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDatabases, StoreTest, testing::Values(Dialect::Sqlite, Dialect::Postgres),
