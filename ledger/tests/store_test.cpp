@@ -2,6 +2,7 @@
 // fresh file, and the real PostgreSQL server of the test fixture
 // (postgres_server.sh), whose database is emptied before each test.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -237,6 +238,29 @@ TEST(SqliteLedger, StationsThatOpenANewLedgerAtOnceAllGetIt) {
     for (const std::string& error : errors) ASSERT_EQ(error, "") << "round " << round;
     EXPECT_EQ(OpenStore(path)->SchemaVersion(), kSchemaVersion);
   }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+}
+
+// A ledger that another program holds locked past the busy timeout: the
+// station waits that long once, then says who is in the way.
+TEST(SqliteLedger, ALedgerHeldLockedIsReportedAfterTheWait) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-store-test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / (std::to_string(::getpid()) + "-held.db")).string();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &holder, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "CREATE TABLE other (x); BEGIN EXCLUSIVE; INSERT INTO other VALUES (1)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  try {
+    OpenStore(path, true)->Init();
+    ADD_FAILURE() << "opened a ledger that another program holds";
+  } catch (const LedgerError& e) {
+    EXPECT_EQ(std::string(e.what()), "the ledger " + path + " is locked by another program; gave up after 5 s");
+  }
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(holder);
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
