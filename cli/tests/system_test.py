@@ -264,6 +264,16 @@ def group_memory(t):
     for args in (["check", "--duplicates", "many.txt"], ["check", "--duplicates", "many.txt", "many.txt"]):
         status, out, err = t.run(args, preexec=limit)
         t.expect(f"{args} under a memory limit", (status, err), (2, b"corvane: not enough memory\n"))
+    # generate and complete hold a few chunks, whatever the length of the
+    # list: 68 MB of output are written within the same 32 MiB.
+    with open(os.path.join(t.work, "many.txt"), "rb") as f, open(os.path.join(t.work, "bodies.txt"), "wb") as out:
+        out.writelines(line[:14] + line[15:] for line in f)
+    for args in (["generate", "--start", START, "--count", "4000000", "-o", "limited.txt"],
+                 ["complete", "bodies.txt", "-o", "limited.txt"]):
+        status, out, err = t.run(args, preexec=limit)
+        t.expect(f"{args} under a memory limit", (status, err), (0, b""))
+        with open(os.path.join(t.work, "limited.txt"), "rb") as a, open(os.path.join(t.work, "many.txt"), "rb") as b:
+            t.expect(f"{args} under a memory limit: its output", a.read() == b.read(), True)
 
 
 class OrdinaryUser:
