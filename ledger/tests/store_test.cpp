@@ -33,15 +33,26 @@ std::map<std::string, std::string> ServerEnvironment() {
   return values;
 }
 
+// Deletes a SQLite ledger file with its write-ahead log and index.
+void RemoveSqlite(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+}
+
+// A path for a new SQLite ledger of this process, named `name`, under the
+// temporary folder; nothing lies there yet.
+std::string FreshSqlitePath(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-store-test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / (std::to_string(::getpid()) + "-" + name + ".db")).string();
+  RemoveSqlite(path);
+  return path;
+}
+
 class StoreTest : public testing::TestWithParam<Dialect> {
  protected:
   void SetUp() override {
     if (GetParam() == Dialect::Sqlite) {
-      const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-store-test";
-      std::filesystem::create_directories(dir);
-      location_ = (dir / (std::to_string(::getpid()) + "-" + std::to_string(++count_) + ".db"))
-                      .string();
-      for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(location_ + suffix);
+      location_ = FreshSqlitePath(std::to_string(++count_));
     } else {
       const auto server = ServerEnvironment();
       ASSERT_TRUE(server.count("URI")) << "the PostgreSQL fixture's server.env is missing";
@@ -215,12 +226,10 @@ TEST_P(StoreTest, NewerSchemaRefused) {
 // one opens it, switches it to write-ahead logging and creates the schema,
 // or finds them made. None may give up as if another program held the file.
 TEST(SqliteLedger, StationsThatOpenANewLedgerAtOnceAllGetIt) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-store-test";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / (std::to_string(::getpid()) + "-at-once.db")).string();
+  const std::string path = FreshSqlitePath("at-once");
   constexpr int kStations = 8;
   for (int round = 0; round < 100; ++round) {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    RemoveSqlite(path);
     std::atomic<int> ready{0};
     std::vector<std::string> errors(kStations);
     std::vector<std::thread> stations;
@@ -238,16 +247,13 @@ TEST(SqliteLedger, StationsThatOpenANewLedgerAtOnceAllGetIt) {
     for (const std::string& error : errors) ASSERT_EQ(error, "") << "round " << round;
     EXPECT_EQ(OpenStore(path)->SchemaVersion(), kSchemaVersion);
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  RemoveSqlite(path);
 }
 
 // A ledger that another program holds locked past the busy timeout: the
 // station waits that long once, then says who is in the way.
 TEST(SqliteLedger, ALedgerHeldLockedIsReportedAfterTheWait) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-store-test";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / (std::to_string(::getpid()) + "-held.db")).string();
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  const std::string path = FreshSqlitePath("held");
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &holder, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "CREATE TABLE other (x); BEGIN EXCLUSIVE; INSERT INTO other VALUES (1)", nullptr,
@@ -261,7 +267,7 @@ TEST(SqliteLedger, ALedgerHeldLockedIsReportedAfterTheWait) {
   }
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(holder);
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  RemoveSqlite(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDatabases, StoreTest, testing::Values(Dialect::Sqlite, Dialect::Postgres),
