@@ -88,15 +88,18 @@ INPUT UnicodeInput(wchar_t ch, bool up) {
 // that the keys typed after it are meant for.
 HWND g_input_root = nullptr;
 
+// Makes a top-level window the foreground window and waits until its
+// thread has handled the activation (it answers once it has).
+void BringToForeground(HWND root) {
+  SetForegroundWindow(root);
+  WaitUntil([root] { return GetForegroundWindow() == root; }, 10'000);
+  Sync(root);
+}
+
 void ForegroundOf(HWND control) {
   HWND root = GetAncestor(control, GA_ROOT);
   g_input_root = root;
-  if (GetForegroundWindow() != root) {
-    SetForegroundWindow(root);
-    WaitUntil([root] { return GetForegroundWindow() == root; }, 10'000);
-    // The window's thread has handled its activation once it answers.
-    Sync(root);
-  }
+  if (GetForegroundWindow() != root) BringToForeground(root);
 }
 
 // Keys go to the foreground window. Wine's X11 driver hands the foreground
@@ -113,10 +116,7 @@ void KeepTheForeground() {
   std::fprintf(stderr, "test driver: the foreground was %p, of process %lu; giving it back to %p before typing\n",
                static_cast<void*>(foreground), foreground ? ProcessOf(foreground) : 0UL,
                static_cast<void*>(g_input_root));
-  HWND root = g_input_root;
-  SetForegroundWindow(root);
-  WaitUntil([root] { return GetForegroundWindow() == root; }, 10'000);
-  Sync(root);
+  BringToForeground(g_input_root);
 }
 
 // Renders a system icon as a static control shows it, on a given background.
