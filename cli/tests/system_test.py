@@ -21,6 +21,7 @@ as not run).
 
 import argparse
 import errno
+import filecmp
 import os
 import shutil
 import signal
@@ -266,14 +267,14 @@ def group_memory(t):
         t.expect(f"{args} under a memory limit", (status, err), (2, b"corvane: not enough memory\n"))
     # generate and complete hold a few chunks, whatever the length of the
     # list: 68 MB of output are written within the same 32 MiB.
-    with open(os.path.join(t.work, "many.txt"), "rb") as f, open(os.path.join(t.work, "bodies.txt"), "wb") as out:
+    with open(t.path("many.txt"), "rb") as f, open(t.path("bodies.txt"), "wb") as out:
         out.writelines(line[:14] + line[15:] for line in f)
     for args in (["generate", "--start", START, "--count", "4000000", "-o", "limited.txt"],
                  ["complete", "bodies.txt", "-o", "limited.txt"]):
         status, out, err = t.run(args, preexec=limit)
         t.expect(f"{args} under a memory limit", (status, err), (0, b""))
-        with open(os.path.join(t.work, "limited.txt"), "rb") as a, open(os.path.join(t.work, "many.txt"), "rb") as b:
-            t.expect(f"{args} under a memory limit: its output", a.read() == b.read(), True)
+        t.expect(f"{args} under a memory limit: its output",
+                 filecmp.cmp(t.path("limited.txt"), t.path("many.txt"), shallow=False), True)
 
 
 class OrdinaryUser:
