@@ -6,6 +6,7 @@
 
 #include "database.h"
 #include "location.h"
+#include "text_safety.h"
 
 namespace corvane::ledger {
 namespace {
@@ -72,6 +73,25 @@ class Transaction {
   bool done_ = false;
 };
 
+// Refuses a text that one database would store and the other not, or that
+// would make an export invalid: malformed UTF-8, a zero byte.
+void CheckStorable(std::string_view what, std::string_view text) {
+  if (IsStorableText(text)) return;
+  throw LedgerError("the " + std::string(what) + " '" + ShownText(text) +
+                    "' is not valid UTF-8: the ledger takes texts in UTF-8 only");
+}
+
+void CheckStorable(const Batch& batch) {
+  CheckStorable("start", batch.start);
+  CheckStorable("station name", batch.station);
+  CheckStorable("operator name", batch.operator_name);
+  CheckStorable("time", batch.time_utc);
+  CheckStorable("version", batch.version);
+  CheckStorable("output name", batch.output);
+  CheckStorable("SHA-256", batch.sha256);
+  CheckStorable("reason", batch.void_reason);
+}
+
 }  // namespace
 
 Store::Store(std::unique_ptr<Database> database) : database_(std::move(database)) {}
@@ -125,6 +145,7 @@ std::optional<Conflict> Store::ConflictIn(const Progression& bodies) {
 std::optional<Conflict> Store::FindConflict(const Progression& bodies) { return ConflictIn(bodies); }
 
 std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_nothing) {
+  for (const Batch& batch : batches) CheckStorable(batch);
   std::vector<Outcome> outcomes(batches.size());
   Transaction transaction(*database_);
   bool refused = false;
@@ -159,6 +180,8 @@ std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_n
 }
 
 bool Store::ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason) {
+  CheckStorable("SHA-256", sha256);
+  CheckStorable("reason", reason);
   const Value values[] = {std::string(StatusName(to)), std::string(sha256),
                           std::string(to == Status::Voided ? reason : std::string_view{}), id,
                           std::string(StatusName(from))};
