@@ -42,6 +42,9 @@ class Database {
   // The rows (kBatchColumns) of the reserved and issued batches of `kind`
   // whose hulls meet [low, high], through the hull's index.
   virtual std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
+  // kind, first_body, step, body_count and status of the batches of `kind`
+  // of any status whose hulls meet [low, high], through the hull's index.
+  virtual std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
 };
 
 // Throw LedgerError when they cannot open the database.

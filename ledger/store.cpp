@@ -212,6 +212,24 @@ std::vector<Batch> Store::Active(SerialMode kind, std::int64_t low, std::int64_t
   return BatchesOfRows(database_->HullCandidates(kind, low, high));
 }
 
+std::vector<Span> Store::Spans(std::optional<SerialMode> kind, std::int64_t low, std::int64_t high) {
+  const std::vector<Row> rows =
+      kind ? database_->HullSpans(*kind, low, high)
+           : database_->Query("SELECT kind, first_body, step, body_count, status FROM batches", {});
+  std::vector<Span> spans;
+  spans.reserve(rows.size());
+  for (const Row& row : rows) {
+    Span span;
+    span.bodies.kind = KindFromName(row[0]).value_or(SerialMode::Imei);
+    span.bodies.first = ToInt(row[1]);
+    span.bodies.step = ToInt(row[2]);
+    span.bodies.count = ToInt(row[3]);
+    span.status = StatusFromName(row[4]).value_or(Status::Reserved);
+    spans.push_back(span);
+  }
+  return spans;
+}
+
 std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init) {
   const bool server = IsServerLocation(location);
   auto store = std::make_unique<Store>(server ? OpenPostgres(std::string(location))
