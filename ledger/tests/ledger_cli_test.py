@@ -64,9 +64,9 @@ class Runner:
             return os.path.join(self.work, name + ".db")
         uri = self.server["URI"]
         subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
-                        "DROP TABLE IF EXISTS batches, ledger_schema"], check=True, env=self.env, capture_output=True)
+                        "DROP TABLE IF EXISTS batch_events, batches, ledger_schema"], check=True, env=self.env, capture_output=True)
         code, out, err = self.run(["ledger", "init", "--ledger", uri])
-        self.expect(f"init ({err!r})", (code, out), (0, f"ledger {uri}: schema version 1 created\n".encode()))
+        self.expect(f"init ({err!r})", (code, out), (0, f"ledger {uri}: schema version 2 created\n".encode()))
         return uri
 
     def run(self, args, env=None, **kwargs):
@@ -250,7 +250,7 @@ def group_records(r):
              (2, True))
     # init on a ledger at the current schema changes nothing, and says so.
     code, out, err = r.corvane("ledger", "init")
-    r.expect(f"init again ({err!r})", (code, out), (0, f"ledger {r.ledger}: schema version 1, nothing to do\n".encode()))
+    r.expect(f"init again ({err!r})", (code, out), (0, f"ledger {r.ledger}: schema version 2, nothing to do\n".encode()))
 
 
 def group_races(r):
