@@ -71,7 +71,7 @@ ParseResult Help(std::string_view text) {
 
 void Apply(Invocation& invocation, std::string_view name, std::string_view text, std::int32_t number) {
   LedgerOptions& ledger = invocation.ledger;
-  if (name == "--ledger") ledger.location = text;
+  if (name == "--ledger") ledger.location = text, ledger.location_given = true;
   else if (name == "--since") ledger.since = text;
   else if (name == "--station") ledger.station = text;
   else if (name == "--operator") ledger.operator_name = text;

@@ -61,10 +61,12 @@ class Runner:
     def fresh_ledger(self, name):
         """A new, empty ledger: a SQLite file, or the server's database emptied."""
         if self.backend == "sqlite":
-            return os.path.join(self.work, name + ".db")
-        uri = self.server["URI"]
-        subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
-                        "DROP TABLE IF EXISTS batches, ledger_schema"], check=True, env=self.env, capture_output=True)
+            uri = os.path.join(self.work, name + ".db")
+        else:
+            uri = self.server["URI"]
+            subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
+                            "DROP TABLE IF EXISTS batches, ledger_schema"], check=True, env=self.env,
+                           capture_output=True)
         code, out, err = self.run(["ledger", "init", "--ledger", uri])
         self.expect(f"init ({err!r})", (code, out), (0, f"ledger {uri}: schema version 1 created\n".encode()))
         return uri
