@@ -230,7 +230,7 @@ def group_records(r):
     with open(r.path("clash.txt"), "w") as f:
         f.write(identifier(35145807900000) + "\n" + identifier(35145805000300) + "\n")
     code, out, err = r.corvane("ledger", "import", "old.txt")
-    r.expect(f"import: runs of evenly spaced bodies ({err!r})", (code, out), (0, b"imported 1001 bodies as 2 batches\n"))
+    r.expect(f"import: runs of evenly spaced bodies ({err!r})", (code, out), (0, b"imported 1001 identifiers (1001 bodies) as 2 batches\n"))
     code, out, err = r.corvane("ledger", "import", "clash.txt")
     r.expect("import: conflict reported by line, nothing imported",
              (code, err.decode().splitlines()[0]), (1, "clash.txt:2: already issued in batch 5"))
@@ -242,7 +242,7 @@ def group_records(r):
         f.write(identifier(35145807600001)[:14] + "\n" + identifier(35145807999999) + "\n" + identifier(35145808000000) + "\n")
     code, out, err = r.corvane("ledger", "import", "copies.txt", "--station", "archive")
     r.expect(f"import: copies once, runs split at the TAC ({err!r})", (code, out),
-             (0, b"imported 4 bodies as 3 batches\n"))
+             (0, b"imported 7 identifiers (4 bodies) as 3 batches\n"))
     with open(r.path("bad.txt"), "w") as f:
         f.write(identifier(35145807700000) + "\n" + identifier(35145807700001)[:14] + "9\n")
     code, out, err = r.corvane("ledger", "import", "bad.txt")
