@@ -113,9 +113,10 @@ ListFormat FormatOfFirstLine(std::string_view line) {
   std::size_t at = 0;
   SkipSpace(line, at);
   if (at < line.size() && line[at] == '{') {
-    const auto values = FlatObject(line);
-    return values && !values->contains("identifier") && values->contains("status") ? ListFormat::BatchJson
-                                                                                    : ListFormat::ExportJson;
+    // A batch's row is longer than the reader holds of a line: its start tells.
+    const bool batch = line.find("\"identifier\"") == std::string_view::npos &&
+                       line.substr(at).starts_with("{\"batch\":");
+    return batch ? ListFormat::BatchJson : ListFormat::ExportJson;
   }
   return ListFormat::Plain;
 }

@@ -216,7 +216,8 @@ ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
     if (name == "--format" && *value != "csv" && *value != "json") {
       return Error(Joined({"--format: must be csv or json, not '", *value, "'"}), action);
     }
-    if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger") &&
+    if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger" ||
+         name == "--since") &&
         value->empty()) {
       return Error(Joined({name, ": must not be empty"}), action);
     }

@@ -89,17 +89,17 @@ ListFile ReadList(const std::string& name, SerialMode kind) {
   std::string_view line;
   while (lines.Next(line)) {
     ++number;
-    if (line.find('\0') != std::string_view::npos) Fail(name, {number, 0}, "bad character \\x00");
-    if (lines.length() > line.size()) {
-      Fail(name, {number, 0}, "too long (" + std::to_string(lines.length()) + " bytes) for an identifier");
-    }
     if (number == 1) {
       format = FormatOfFirstLine(line);
       if (format == ListFormat::BatchCsv || format == ListFormat::BatchJson) {
         Fail(name, {number, 0}, "a row per batch (ledger export --batches) holds no identifiers to import");
       }
-      if (format == ListFormat::ExportCsv) continue;  // the header
     }
+    if (line.find('\0') != std::string_view::npos) Fail(name, {number, 0}, "bad character \\x00");
+    if (lines.length() > line.size()) {
+      Fail(name, {number, 0}, "too long (" + std::to_string(lines.length()) + " bytes) for an identifier");
+    }
+    if (number == 1 && format == ListFormat::ExportCsv) continue;  // the header
     switch (format) {
       case ListFormat::ExportCsv: TakeExportRow(list, ReadCsvRow(line), line, number); break;
       case ListFormat::ExportJson: TakeExportRow(list, ReadJsonRow(line), line, number); break;

@@ -371,12 +371,15 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--server-env", default="")
     parser.add_argument("backend", choices=["sqlite", "postgres"])
-    parser.add_argument("group", choices=["records", "races", "export", "faults"])
+    parser.add_argument("group", choices=["records", "races", "export", "faults", "guard"])
     options = parser.parse_args()
     runner = Runner(options)
     if options.group == "faults":
         import ledger_faults
         getattr(ledger_faults, "faults_" + options.backend)(runner)
+    elif options.group == "guard":
+        import ledger_guard
+        ledger_guard.guard(runner)
     else:
         globals()["group_" + options.group](runner)
     if runner.failures:
