@@ -41,17 +41,24 @@ class Statement {
 
 class SqliteDatabase final : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path) : path_(path) {
+  SqliteDatabase(const std::string& path, bool create) : path_(ShownLocation(path)) {
     if (IsUncPath(path) || IsOnNetworkShare(path)) {
-      throw LedgerError("the ledger " + path +
+      throw LedgerError("the ledger " + path_ +
                         " is on a network share, where SQLite's locking cannot be trusted: use a PostgreSQL "
                         "server (--ledger postgresql://HOST/DATABASE)");
     }
-    const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Only `corvane ledger init` makes a ledger: a mistyped path must not
+    // quietly become a new, empty one.
+    if (!create && !LedgerFileExists(path)) {
+      throw LedgerError("the ledger " + path_ + " does not exist; create it with 'corvane ledger init --ledger " +
+                        path_ + "'");
+    }
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int opened = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (opened != SQLITE_OK) {
       const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
       sqlite3_close_v2(db_);
-      throw LedgerError("the ledger " + path + " cannot be opened: " + message);
+      throw LedgerError("the ledger " + path_ + " cannot be opened: " + message);
     }
     try {
       Configure();
@@ -204,6 +211,8 @@ class SqliteDatabase final : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create) {
+  return std::make_unique<SqliteDatabase>(path, create);
+}
 
 }  // namespace corvane::ledger

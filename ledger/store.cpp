@@ -375,15 +375,14 @@ std::vector<Batch> Store::Holding(SerialMode kind, std::int64_t low, std::int64_
 }
 
 std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init) {
+  // A blank location must not mean "no ledger": that would switch the
+  // protection off without a word.
+  if (IsBlankLocation(location)) throw LedgerError("the ledger's location is empty: name a ledger file or server");
   const bool server = IsServerLocation(location);
   auto store = std::make_unique<Store>(server ? OpenPostgres(std::string(location))
-                                              : OpenSqlite(std::string(location)));
+                                              : OpenSqlite(LedgerFilePath(location), for_init));
   if (for_init) return store;
-  int version = store->SchemaVersion();
-  if (version == 0 && !server) {
-    store->Init();
-    version = kSchemaVersion;
-  }
+  const int version = store->SchemaVersion();
   if (version == 0) {
     throw LedgerError("the ledger " + store->Where() + " has no schema yet: run 'corvane ledger init --ledger " +
                       store->Where() + "' first");

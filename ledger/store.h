@@ -48,7 +48,10 @@ struct Outcome {
 };
 
 struct ListFilter {
-  std::string since;  // recorded at or after this UTC time ("2026-12-17" or "2026-12-17T08:00:00Z")
+  // Recorded at or after this time, in the form of the ledger's times
+  // ("2026-12-17T08:00:00Z", as UtcTimeOf gives it), which orders as time
+  // does: fixed width, UTC, most significant first.
+  std::string since;
   std::string station;
   std::optional<Status> status;
   std::optional<SerialMode> kind;
@@ -134,12 +137,12 @@ class Store {
   Actor actor_;
 };
 
-// Opens the ledger at `location`: a postgresql:// or postgres:// URI is a
-// server, anything else a SQLite file, created on first use with the
-// schema. Throws LedgerError.
-// A SQLite ledger without a schema gets one; a server's schema is made by
-// `corvane ledger init`. Unless `for_init`, a schema of another version is
-// refused with a message that says what to do.
+// Opens the ledger at `location` (location.h): a server's URI or
+// key-value string, or a SQLite file. Throws LedgerError, with a message
+// that says what to do, for a blank location, a SQLite file that does not
+// exist (unless `for_init`, which creates it), and, unless `for_init`, a
+// ledger without a schema or with one of another version: both databases'
+// schemas are made by `corvane ledger init` alone.
 std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init = false);
 
 }  // namespace corvane::ledger

@@ -71,7 +71,7 @@ ParseResult Help(std::string_view text) {
 
 void Apply(Invocation& invocation, std::string_view name, std::string_view text, std::int32_t number) {
   LedgerOptions& ledger = invocation.ledger;
-  if (name == "--ledger") ledger.location = text;
+  if (name == "--ledger") ledger.location = text, ledger.location_given = true;
   else if (name == "--since") ledger.since = text;
   else if (name == "--station") ledger.station = text;
   else if (name == "--operator") ledger.operator_name = text;
@@ -219,7 +219,8 @@ ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
     if (name == "--format" && action != Usage && *value != "csv" && *value != "json") {
       return Error(Joined({"--format: must be csv or json, not '", *value, "'"}), action);
     }
-    if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger") &&
+    if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger" ||
+         name == "--since") &&
         value->empty()) {
       return Error(Joined({name, ": must not be empty"}), action);
     }

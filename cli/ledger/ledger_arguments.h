@@ -15,7 +15,8 @@ namespace corvane::cli {
 enum class LedgerAction { Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import };
 
 struct LedgerOptions {
-  std::string location;       // --ledger; empty: CORVANE_LEDGER, or none
+  std::string location;       // --ledger
+  bool location_given = false;  // --ledger was given, even empty; else CORVANE_LEDGER, or none
   std::string station;        // --station; empty: the host name
   std::string operator_name;  // --operator; empty: the login name
   bool cross_prefix = false;  // --cross-prefix

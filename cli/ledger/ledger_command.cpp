@@ -46,9 +46,9 @@ int Init(const LedgerOptions& options) {
 }
 
 int List(const LedgerOptions& options) {
-  const auto store = OpenLedger(options);
   ledger::ListFilter filter;
-  filter.since = options.since;
+  filter.since = SinceOf(options);
+  const auto store = OpenLedger(options);
   filter.station = Utf8FromAnsi(options.station);
   filter.status = ledger::StatusFromName(options.status);
   std::string text = "batch\tstatus\tkind\tfirst\tlast\tbodies\tstep\tcopies\tstation\toperator\ttime\toutput\n";

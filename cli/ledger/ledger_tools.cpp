@@ -61,13 +61,23 @@ int RunExport(const Invocation& invocation) {
   std::vector<Batch> batches;
   if (options.ids.empty()) {
     ledger::ListFilter filter;
-    filter.since = options.since;
+    filter.since = SinceOf(options);
     filter.status = ledger::Status::Issued;
     batches = store->List(filter);
   } else {
     for (const std::int64_t id : options.ids) {
       std::optional<Batch> batch = store->Find(id);
       if (!batch) throw ledger::LedgerError("no batch " + std::to_string(id) + " in the ledger " + store->Where());
+      // A row per identifier says "issued" to whoever reads it: a voided or
+      // reserved batch's identifiers are not given as such. (A row per
+      // batch carries its status.)
+      if (batch->status != ledger::Status::Issued && !options.batches) {
+        WriteStandardError("corvane: batch " + std::to_string(id) + " is " +
+                           std::string(ledger::StatusName(batch->status)) +
+                           ", not issued: its identifiers are not exported (see 'corvane ledger show " +
+                           std::to_string(id) + "'); nothing written\n");
+        return 1;
+      }
       batches.push_back(std::move(*batch));
     }
   }
