@@ -3,8 +3,10 @@ database locked past the timeout, a ledger on a network share, a run killed
 mid-write or failing, a server unreachable or stopped during a run.
 Called by ledger_cli_test.py with its Runner."""
 
+import hashlib
 import os
 import resource
+import signal
 import sqlite3
 import subprocess
 import time
@@ -55,6 +57,72 @@ def killed_and_failed_runs(r):
              (b"status:        voided" in out, b"reason:        the run failed: " in out), (True, True))
 
 
+def stopped_run(r, args, env_extra, meanwhile):
+    """Runs corvane with `args`, stopped by the shim (cli/tests/shims) right
+    after its first write of output, calls `meanwhile()` while it is stopped,
+    and lets it go on. Returns (status, stderr)."""
+    # The ledger's own writes (SQLite's log) come first and are far smaller
+    # than the first piece of output, 1 MiB.
+    env = dict(r.env, LD_PRELOAD=r.shim, CORVANE_SHIM_STOP_AT=str(256 * 1024), **env_extra)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    process = subprocess.Popen([r.exe] + args, cwd=r.work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    state = os.waitid(os.P_PID, process.pid, os.WSTOPPED | os.WEXITED | os.WNOWAIT)
+    r.expect(f"{args}: stopped after its first write", state.si_code, os.CLD_STOPPED)
+    try:
+        meanwhile()
+    finally:
+        os.kill(process.pid, signal.SIGCONT)
+        out, err = process.communicate(timeout=DEADLINE)
+    return process.returncode, err.decode("utf-8", "replace")
+
+
+def voided_during_a_run(r):
+    """A batch voided while its run writes is no longer the run's: the run
+    marks it issued before putting its output in place, finds it voided, puts
+    nothing in place and exits 2 saying why. An output that cannot be put in
+    place after the batch was marked issued voids it again."""
+    old = b"old list\r\n"
+    # (what, file, extra environment, reason to void with while stopped or
+    #  None, exit status, status after, the message holds, output after)
+    cases = [
+        ("voided while it writes", "voided.txt", {}, "label misprint", 2, "voided",
+         "was voided while this run wrote it (reason: label misprint), so this run's output is not put in place",
+         old),
+        ("undisturbed", "kept.txt", {}, None, 0, "issued", "", None),
+        ("the output cannot be put in place", "unplaced.txt", {"CORVANE_SHIM_FAIL": "rename=EIO"}, None, 2,
+         "voided", "", old),
+    ]
+    for n, (what, name, env_extra, reason, status, after, message, content) in enumerate(cases):
+        start = f"3514581{n}000000"
+        with open(r.path(name), "wb") as f:
+            f.write(old)
+        args = ["generate", "--start", start, "--count", "200000", "-o", name, "--ledger", r.ledger]
+
+        def void_it():
+            if reason is None:
+                return
+            reserved = [b for b in r.listed() if b["status"] == "reserved"]
+            r.expect(f"{what}: the run's batch is reserved", len(reserved), 1)
+            code, out, err = r.corvane("ledger", "void", reserved[-1]["batch"], "--reason", reason)
+            r.expect(f"{what}: voided meanwhile ({err!r})", code, 0)
+
+        code, err = stopped_run(r, args, env_extra, void_it)
+        r.expect(f"{what}: exit status ({err!r})", code, status)
+        r.expect(f"{what}: the message says why ({err!r})", message in err, True)
+        mine = [b for b in r.listed() if b["first"].startswith(start)]
+        r.expect(f"{what}: the batch is {after}", [b["status"] for b in mine], [after])
+        mine = [b for b in r.batches() if b["first"].startswith(start)]
+        with open(r.path(name), "rb") as f:
+            written = f.read()
+        if content is None:
+            r.expect(f"{what}: the output in place, its SHA-256 recorded",
+                     (len(written.splitlines()), mine and mine[0]["sha256"]),
+                     (200000, hashlib.sha256(written).hexdigest()))
+        else:
+            r.expect(f"{what}: the old output untouched", written, content)
+        r.expect(f"{what}: no temporary file left", sorted(n for n in os.listdir(r.work) if n.startswith(".")), [])
+
+
 def faults_sqlite(r):
     killed_and_failed_runs(r)
     with open(r.path("notes.db"), "wb") as f:
@@ -83,6 +151,7 @@ def faults_sqlite(r):
     env = dict(r.env, CORVANE_LEDGER=r.ledger)
     code, out, err = r.run(["generate", "--start", "35145805000001", "-o", "a.txt"], env=env)
     r.expect(f"CORVANE_LEDGER: recorded ({err!r})", (code, r.listed()[-1]["first"]), (0, "351458050000012"))
+    voided_during_a_run(r)
 
 
 def faults_postgres(r):
@@ -132,3 +201,4 @@ def faults_postgres(r):
     r.expect("server down: nothing written", os.path.exists(r.path("a.txt")), False)
     expect_trouble(r, "no server on that port",
                    ["ledger", "list", "--ledger", "postgresql://station@127.0.0.1:1/ledger"], "cannot be reached")
+    voided_during_a_run(r)
