@@ -12,6 +12,9 @@
 
 namespace corvane::cli {
 
+// The output's name recorded for a batch written to standard output.
+inline constexpr std::string_view kStandardOutputName = "(standard output)";
+
 // The ledger named by --ledger or else CORVANE_LEDGER; empty for none.
 std::string LedgerLocation(const LedgerOptions& options);
 

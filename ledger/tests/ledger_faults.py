@@ -48,7 +48,14 @@ def killed_and_failed_runs(r):
     code, out, err = r.corvane("ledger", "check", "--start", "35145809499999")
     r.expect("killed mid-write: its bodies stay taken", code, 1)
     code, out, err = r.corvane("ledger", "confirm", "1")
-    r.expect(f"killed mid-write: a person confirms it ({err!r})", (code, r.listed()[0]["status"]), (0, "issued"))
+    r.expect(f"killed mid-write: the old output does not confirm it ({err!r})",
+             (code, r.listed()[0]["status"]), (1, "reserved"))
+    with open(r.path("list-again.txt"), "wb") as f:
+        f.write(subprocess.run([r.exe, "generate", "--start", "35145809000000", "--count", "500000"],
+                               capture_output=True, check=True).stdout)
+    code, out, err = r.corvane("ledger", "confirm", "1", "--file", "list-again.txt")
+    r.expect(f"killed mid-write: a person confirms it with its output written again ({err!r})",
+             (code, r.listed()[0]["status"]), (0, "issued"))
 
     code, out, err = r.corvane("generate", "--start", "35145809600000", "--count", "5", "-o", "missing/x.txt")
     r.expect(f"a run that fails: exit 2 ({err!r})", code, 2)
@@ -68,6 +75,7 @@ def stopped_run(r, args, env_extra, meanwhile):
     process = subprocess.Popen([r.exe] + args, cwd=r.work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     state = os.waitid(os.P_PID, process.pid, os.WSTOPPED | os.WEXITED | os.WNOWAIT)
     r.expect(f"{args}: stopped after its first write", state.si_code, os.CLD_STOPPED)
+    r.stopped_pid = process.pid
     try:
         meanwhile()
     finally:
@@ -189,6 +197,11 @@ def faults_postgres(r):
     listed = r.listed()
     r.expect("server stopped during a run: the batch kept, reserved", listed[-1]["status"], "reserved")
     code, out, err = r.corvane("ledger", "confirm", "3")
+    r.expect(f"server back: a pipe is not read for confirm ({err!r})",
+             (code, "is not a file that can be checked" in err.decode()), (1, True))
+    with open(r.path("from-pipe.txt"), "wb") as f:
+        f.write(written)
+    code, out, err = r.corvane("ledger", "confirm", "3", "--file", "from-pipe.txt")
     r.expect(f"server back: confirmed ({err!r})", code, 0)
 
     # A server that is down before the run: exit 2, nothing written.
