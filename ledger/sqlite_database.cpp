@@ -11,14 +11,12 @@
 
 #include "database.h"
 #include "location.h"
+#include "lock_wait.h"
 #include "network_share.h"
 #include "store.h"
 
 namespace corvane::ledger {
 namespace {
-
-// How long a station waits for another that holds the write lock.
-constexpr int kBusyTimeoutMs = 5000;
 
 // A prepared statement of the connection's cache, reset for its next use
 // when the borrower is done with it.
@@ -63,7 +61,7 @@ class SqliteDatabase final : public Database {
 
   void Configure() {
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, LockWaitMs());
     if (UseWriteAheadLog() != "wal") {
       throw LedgerError("the ledger " + path_ + ": SQLite cannot use write-ahead logging there");
     }
@@ -76,7 +74,7 @@ class SqliteDatabase final : public Database {
   // handler would, until the busy timeout has passed. Returns the mode now
   // in use.
   std::string UseWriteAheadLog() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs());
     for (;;) {
       std::string mode;
       const auto keep = [](void* out, int columns, char** values, char**) {
@@ -124,7 +122,7 @@ class SqliteDatabase final : public Database {
 
   void BeginWrite() override { Execute("BEGIN IMMEDIATE", {}); }
   // The write lock of BEGIN IMMEDIATE covers every kind and prefix.
-  void Lock(SerialMode, std::int64_t, std::int64_t) override {}
+  void Lock(std::span<const LockRange>) override {}
   void Commit() override { Execute("COMMIT", {}); }
   void Rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
 
@@ -188,7 +186,7 @@ class SqliteDatabase final : public Database {
     const int primary = code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
       throw LedgerError("the ledger " + path_ + " is locked by another program; gave up after " +
-                        std::to_string(kBusyTimeoutMs / 1000) + " s");
+                        LockWaitText());
     }
     if (primary == SQLITE_NOTADB) throw LedgerError("the ledger " + path_ + " is not a SQLite database");
     std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);

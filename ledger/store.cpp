@@ -127,11 +127,17 @@ std::optional<Conflict> Store::FindConflict(const Progression& bodies) { return 
 std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_nothing) {
   std::vector<Outcome> outcomes(batches.size());
   Transaction transaction(*database_);
+  std::vector<Database::LockRange> hulls;
+  hulls.reserve(batches.size());
+  for (const Batch& batch : batches) {
+    const Hull hull = HullOf(batch.bodies);
+    hulls.push_back({batch.bodies.kind, hull.low, hull.high});
+  }
+  database_->Lock(hulls);
   bool refused = false;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const Batch& batch = batches[i];
     const Hull hull = HullOf(batch.bodies);
-    database_->Lock(batch.bodies.kind, hull.low, hull.high);
     outcomes[i].conflict = ConflictIn(batch.bodies);
     if (outcomes[i].conflict) {
       refused = true;

@@ -215,3 +215,66 @@ def faults_postgres(r):
     expect_trouble(r, "no server on that port",
                    ["ledger", "list", "--ledger", "postgresql://station@127.0.0.1:1/ledger"], "cannot be reached")
     voided_during_a_run(r)
+    under_load(r)
+
+
+def identifier(value):
+    from stdnum import luhn
+    body = f"{value:014d}"
+    return body + luhn.calc_check_digit(body)
+
+
+def under_load(r):
+    """PostgreSQL under load: imports over the same TACs in opposite orders
+    never deadlock, an import over 20,000 TACs takes the kind's lock instead
+    of one lock per TAC, and a lock held past the timeout gives exit 2."""
+    # The IMEI kind's advisory lock key, which every writer takes first.
+    kind_key = 0x436F72 << 40
+    waiting = ("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'corvane' "
+               "AND wait_event_type = 'Lock'")
+
+    def holder():
+        """A session of its own that holds the kind's lock until told."""
+        p = subprocess.Popen(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", r.ledger], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, env=r.env, text=True)
+        p.stdin.write(f"\\o /dev/null\nSELECT pg_advisory_lock({kind_key});\n\\echo locked\n")
+        p.stdin.flush()
+        r.expect("the kind's lock held", p.stdout.readline(), "locked\n")
+        return p
+
+    tacs = [35200000 + t for t in range(60)]  # fewer than the kind-wide threshold: a lock per TAC
+    for round_ in range(6):
+        # Even bodies upwards over the TACs, odd ones downwards: no shared body.
+        for name, order, parity in (("up.txt", tacs, 0), ("down.txt", tacs[::-1], 1)):
+            with open(r.path(name), "w") as f:
+                f.writelines(identifier(t * 10**6 + round_ * 100 + 2 * k + parity) + "\n" for t in order for k in range(3))
+        held = holder()
+        runs = [subprocess.Popen([r.exe, "ledger", "import", name, "--ledger", r.ledger], cwd=r.work, env=r.env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE) for name in ("up.txt", "down.txt")]
+        wait_for(lambda: subprocess.run(["psql", "-X", "-At", r.ledger, "-c", waiting], env=r.env,
+                                        capture_output=True, text=True).stdout.strip() == "2",
+                 "both imports waiting")
+        held.communicate(f"SELECT pg_advisory_unlock({kind_key});\n", timeout=DEADLINE)
+        for p in runs:
+            out, err = p.communicate(timeout=DEADLINE)
+            r.expect(f"round {round_}: imports in opposite orders both succeed ({err!r})",
+                     (p.returncode, out), (0, b"imported 180 bodies as 60 batches\n"))
+
+    # 20,000 TACs in one import: one lock for the kind.
+    with open(r.path("wide.txt"), "w") as f:
+        f.writelines(identifier((36000000 + t) * 10**6 + 7) + "\n" for t in range(20000))
+    code, out, err = r.corvane("ledger", "import", "wide.txt")
+    r.expect(f"an import over 20,000 TACs ({err!r})", (code, out), (0, b"imported 20000 bodies as 20000 batches\n"))
+
+    # Another connection holds the kind's lock past the timeout.
+    held = holder()
+    try:
+        env = dict(r.env, CORVANE_LEDGER_LOCK_TIMEOUT_MS="300")
+        for what, args in (("generate", ["generate", "--start", "35299999000000", "-o", "busy.txt"]),
+                           ("import", ["ledger", "import", "up.txt"])):
+            err = expect_trouble(r, f"{what} while the lock is held", args + ["--ledger", r.ledger],
+                                 "the ledger is busy", env=env)
+            r.expect(f"{what} while the lock is held: names the wait", b"more than 300 ms" in err, True)
+        r.expect("busy: nothing written", os.path.exists(r.path("busy.txt")), False)
+    finally:
+        held.communicate(f"SELECT pg_advisory_unlock({kind_key});\n", timeout=DEADLINE)
