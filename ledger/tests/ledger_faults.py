@@ -9,6 +9,7 @@ import resource
 import signal
 import sqlite3
 import subprocess
+import sys
 import time
 
 DEADLINE = 120
@@ -131,8 +132,100 @@ def voided_during_a_run(r):
         r.expect(f"{what}: no temporary file left", sorted(n for n in os.listdir(r.work) if n.startswith(".")), [])
 
 
+def sqlite_edges(r):
+    """SQLite's edges: a full disk said plainly, a -shm file left read-only
+    that no longer blocks a ledger made writable again, and a ledger in a
+    read-only folder, or read-only itself, that can still be read."""
+    import shutil
+    import tempfile
+    root = os.geteuid() == 0
+    # An ordinary user (nobody, when the test runs as root) in a folder of its own.
+    home = tempfile.mkdtemp(prefix="corvane-ledger-user-")
+    try:
+        os.chmod(home, 0o755)
+        exe = os.path.join(home, "corvane")
+        shutil.copy(r.exe, exe)
+        prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"] if root else []
+
+        def as_user(args, cwd=None):
+            done = subprocess.run(prefix + [exe] + args, capture_output=True, cwd=cwd or home, env=r.env,
+                                  timeout=DEADLINE)
+            return done.returncode, done.stdout, done.stderr
+
+        def own(path):
+            if root:
+                shutil.chown(path, "nobody", "nogroup")
+
+        # The disk fills up while the batch is recorded.
+        # SQLite's first writes, its -shm and the log's header, go through.
+        env = dict(r.env, LD_PRELOAD=r.shim, CORVANE_SHIM_FAIL="pwrite=ENOSPC@1000")
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        expect_trouble(r, "a full disk", ["generate", "--start", "35145815000000", "-o", "full.txt",
+                                          "--ledger", r.ledger], r.ledger + ": the disk is full", env=env)
+        r.expect("a full disk: nothing written", os.path.exists(r.path("full.txt")), False)
+
+        # (what, folder mode, ledger file mode)
+        cases = [("a read-only folder", 0o555, 0o644), ("a read-only ledger file", 0o755, 0o444),
+                 ("both read-only", 0o555, 0o444)]
+        for n, (what, folder_mode, file_mode) in enumerate(cases):
+            folder = os.path.join(home, f"ro{n}")
+            os.mkdir(folder)
+            own(folder)
+            ledger = os.path.join(folder, "ledger.db")
+            code, out, err = as_user(["ledger", "init", "--ledger", ledger])
+            r.expect(f"{what}: init ({err!r})", code, 0)
+            code, out, err = as_user(["generate", "--start", "35145816000000", "--count", "3", "-o",
+                                      os.path.join(folder, "a.txt"), "--ledger", ledger])
+            r.expect(f"{what}: a batch recorded ({err!r})", code, 0)
+            os.chmod(ledger, file_mode)
+            os.chmod(folder, folder_mode)
+            reads = [
+                (["ledger", "list"], f"\tissued\tIMEI\t{identifier(35145816000000)}\t".encode()),
+                (["ledger", "show", "1"], b"status:        issued\n"),
+                (["ledger", "usage"], b"IMEI\t35145816\t3\t0\t0\t999997\t"),
+                (["ledger", "export", "1"], f"{identifier(35145816000002)},IMEI,1\n".encode()),
+            ]
+            for args, shown in reads:
+                code, out, err = as_user(args + ["--ledger", ledger])
+                r.expect(f"{what}: {args[1]} reads it ({err!r})", (code, shown in out), (0, True))
+            code, out, err = as_user(["generate", "--start", "35145816000010", "-o", os.path.join(home, "b.txt"),
+                                      "--ledger", ledger])
+            r.expect(f"{what}: generate is refused, saying why ({err!r})",
+                     (code, b"can only be read here" in err, os.path.exists(os.path.join(home, "b.txt"))),
+                     (2, True, False))
+            r.expect(f"{what}: nothing made beside it", sorted(os.listdir(folder)), ["a.txt", "ledger.db"])
+            os.chmod(folder, 0o755)
+
+        # A station killed with the ledger open leaves its -wal and -shm; the
+        # -shm is then made read-only, and the ledger writable again.
+        folder = os.path.join(home, "shm")
+        os.mkdir(folder)
+        own(folder)
+        ledger = os.path.join(folder, "ledger.db")
+        as_user(["ledger", "init", "--ledger", ledger])
+        killed = subprocess.run(prefix + [sys.executable, "-c", (
+            "import os, signal, sqlite3\n"
+            f"c = sqlite3.connect({ledger!r})\n"
+            "c.execute('INSERT INTO ledger_schema SELECT version FROM ledger_schema WHERE 0'); c.commit()\n"
+            "c.execute('SELECT count(*) FROM batches').fetchall()\n"
+            "os.kill(os.getpid(), signal.SIGKILL)\n")], capture_output=True)
+        r.expect(f"-shm: the station killed ({killed.stderr!r})", killed.returncode, -signal.SIGKILL)
+        r.expect("-shm: left behind", os.path.exists(ledger + "-shm"), True)
+        os.chmod(ledger + "-shm", 0o444)
+        code, out, err = as_user(["generate", "--start", "35145817000000", "-o", os.path.join(folder, "c.txt"),
+                                  "--ledger", ledger])
+        r.expect(f"-shm left read-only: the batch is recorded ({err!r})", code, 0)
+        r.expect("-shm left read-only: the ledger's batches", [b["first"] for b in r.listed(ledger)],
+                 [identifier(35145817000000)])
+    finally:
+        for folder, _, _ in os.walk(home):
+            os.chmod(folder, 0o755)
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def faults_sqlite(r):
     killed_and_failed_runs(r)
+    sqlite_edges(r)
     with open(r.path("notes.db"), "wb") as f:
         f.write(b"These are the line's notes, not a database.\n" * 100)
     expect_trouble(r, "a file that is not a database",
