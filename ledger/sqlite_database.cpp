@@ -161,11 +161,13 @@ class SqliteDatabase final : public Database {
 
   // One bounded range of the index (kind, hull_level, hull_low) per level:
   // a hull less than 2^L wide that reaches low starts after low - 2^L.
-  std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) override {
+  std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high,
+                                  bool with_voided = false) override {
     std::string sql = "SELECT ";
     sql += kBatchColumns;
     sql += " FROM batches WHERE kind = ?1 AND hull_level = ?2 AND hull_low BETWEEN ?3 AND ?4 "
-           "AND hull_high >= ?5 AND status <> 'voided'";
+           "AND hull_high >= ?5";
+    if (!with_voided) sql += " AND status <> 'voided'";
     return ByLevel(sql, kind, low, high);
   }
 

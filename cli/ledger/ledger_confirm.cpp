@@ -67,8 +67,10 @@ OutputCheck CheckBatchOutput(const ledger::Batch& batch, const std::string& path
   const std::string id = std::to_string(batch.id);
   const ledger::Progression& bodies = batch.bodies;
   const std::int64_t copies = std::max<std::int64_t>(batch.copies, 1);
-  const std::int64_t least = (bodies.count - 1) * copies + 1;
-  const std::int64_t most = bodies.count * copies;
+  // The identifiers in all, when recorded; else what the bodies and
+  // copies allow (the last body's copies may be cut short).
+  const std::int64_t least = batch.entries > 0 ? batch.entries : (bodies.count - 1) * copies + 1;
+  const std::int64_t most = batch.entries > 0 ? batch.entries : bodies.count * copies;
   if (bodies.step < std::numeric_limits<std::int32_t>::min() || bodies.step > std::numeric_limits<std::int32_t>::max() ||
       copies > std::numeric_limits<std::int32_t>::max() || most > std::numeric_limits<std::int32_t>::max()) {
     return {"batch " + id + " is not one that generate writes", {}};
@@ -92,8 +94,10 @@ OutputCheck CheckBatchOutput(const ledger::Batch& batch, const std::string& path
   request.mode = bodies.kind;
   request.step = static_cast<std::int32_t>(bodies.count == 1 ? 0 : bodies.step);
   request.copies = static_cast<std::int32_t>(copies);
-  request.columns = static_cast<std::int32_t>(
-      std::min<std::int64_t>(layout.first_line + (layout.first_line_short ? 1 : 0), std::numeric_limits<std::int32_t>::max()));
+  // The identifiers to a line, when recorded; else as the first line shows.
+  const std::int64_t columns =
+      batch.columns > 0 ? batch.columns : layout.first_line + (layout.first_line_short ? 1 : 0);
+  request.columns = static_cast<std::int32_t>(std::min<std::int64_t>(columns, std::numeric_limits<std::int32_t>::max()));
   request.quantity = static_cast<std::int32_t>(layout.entries);
   SequenceStream stream(std::move(request));
   LfLineEnds lf;

@@ -15,9 +15,10 @@ struct OutputCheck {
 };
 
 // Reads the file `path` twice in pieces, in memory that does not grow with
-// it: first for the layout that generate was given (entries per line, line
-// ends, the number of entries), then against the bytes that generate writes
-// for the batch with that layout. Throws IoError when it cannot be read.
+// it: first for the layout that generate was given (line ends, and, where
+// the batch's record lacks them, entries per line and the number of
+// entries), then against the bytes that generate writes for the batch with
+// that layout. Throws IoError when it cannot be read.
 OutputCheck CheckBatchOutput(const ledger::Batch& batch, const std::string& path);
 
 }  // namespace corvane::cli

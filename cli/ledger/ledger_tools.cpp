@@ -8,40 +8,13 @@
 #include "identifier_space.h"
 #include "ledger_import.h"
 #include "ledger_session.h"
+#include "text_safety.h"
 
 namespace corvane::cli {
 namespace {
 
 using ledger::Batch;
 using ledger::Progression;
-
-// CSV field: quoted when it holds a comma, a quote or a line end.
-std::string Csv(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
-
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
 
 std::string BatchRow(const Batch& batch, bool json) {
   const SerialMode kind = batch.bodies.kind;
@@ -63,15 +36,17 @@ std::string BatchRow(const Batch& batch, bool json) {
   };
   std::string row = json ? "{" : "";
   for (const auto& [name, value] : fields) {
+    // The numbers are the ledger's own; every text passes the cell's or
+    // the string's escaping, whoever wrote it.
+    const bool number = name == "batch" || name == "bodies" || name == "step" || name == "copies";
     if (json) {
       if (row.size() > 1) row += ",";
-      const bool number = name == "batch" || name == "bodies" || name == "step" || name == "copies";
-      row += Json(name);
+      row += ledger::JsonString(name);
       row += ':';
-      row += number ? value : Json(value);
+      row += number ? value : ledger::JsonString(value);
     } else {
       if (!row.empty()) row += ',';
-      row += Csv(value);
+      row += number ? value : ledger::CsvCell(value);
     }
   }
   return row + (json ? "}\n" : "\n");

@@ -65,9 +65,9 @@ class Runner:
             return os.path.join(self.work, name + ".db")
         uri = self.server["URI"]
         subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
-                        "DROP TABLE IF EXISTS batches, ledger_schema"], check=True, env=self.env, capture_output=True)
+                        "DROP TABLE IF EXISTS batch_events, batches, ledger_schema"], check=True, env=self.env, capture_output=True)
         code, out, err = self.run(["ledger", "init", "--ledger", uri])
-        self.expect(f"init ({err!r})", (code, out), (0, f"ledger {uri}: schema version 1 created\n".encode()))
+        self.expect(f"init ({err!r})", (code, out), (0, f"ledger {uri}: schema version 2 created\n".encode()))
         return uri
 
     def run(self, args, env=None, **kwargs):
@@ -251,7 +251,7 @@ def group_records(r):
              (2, True))
     # init on a ledger at the current schema changes nothing, and says so.
     code, out, err = r.corvane("ledger", "init")
-    r.expect(f"init again ({err!r})", (code, out), (0, f"ledger {r.ledger}: schema version 1, nothing to do\n".encode()))
+    r.expect(f"init again ({err!r})", (code, out), (0, f"ledger {r.ledger}: schema version 2, nothing to do\n".encode()))
     confirm_checks(r)
 
 
@@ -291,15 +291,17 @@ def confirm_checks(r):
          f"line {changed_line} differs"),
         ("the next body's identifiers", generated("--start", "35145811000001", *other), 1, "line 1 differs"),
         ("one copy short", r.run(["generate", "--start", start, "--count", str(count - 2), *other])[1], 1,
-         f"holds {count - 2} identifiers, batch {batch} has 200001 to 200002"),
+         f"holds {count - 2} identifiers, batch {batch} has 200001"),
+        ("the identifiers, 5 a line", generated("--start", start, "--copies", "2", "--columns", "5", "--eol", "lf"),
+         1, "line 1 differs"),
         ("a line more", ref + lines[-3] + b"\n", 1, f"holds {count + 3} identifiers"),
         ("a space after the end", ref + b" ", 1, "and after it are more than batch"),
         ("cut in its last line", ref[:-2], 1, "ends before batch"),
         ("the recorded output is missing", None, 1, "big.txt does not exist"),
         ("empty", b"", 1, "holds 0 identifiers"),
         ("steps down instead", generated("--start", start, "--down", *other), 1, "line 1 differs"),
-        ("the identifiers, CR LF and 5 a line: as generate writes them too",
-         generated("--start", start, "--copies", "2", "--columns", "5"), 0, "issued"),
+        ("the identifiers with CR LF: as generate writes them too",
+         generated("--start", start, "--copies", "2", "--columns", "3"), 0, "issued"),
     ]
     for what, content, status, said in cases:
         extra = []
