@@ -218,11 +218,16 @@ std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_n
   for (const Batch& batch : batches) CheckStorable(batch);
   std::vector<Outcome> outcomes(batches.size());
   Transaction transaction(*database_);
+  std::vector<Database::LockRange> hulls;
+  hulls.reserve(batches.size());
+  for (const Batch& batch : batches) {
+    const Hull hull = HullOf(batch.bodies);
+    hulls.push_back({batch.bodies.kind, hull.low, hull.high});
+  }
+  database_->Lock(hulls);
   bool refused = false;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const Batch& batch = batches[i];
-    const Hull hull = HullOf(batch.bodies);
-    database_->Lock(batch.bodies.kind, hull.low, hull.high);
     outcomes[i].conflict = ConflictIn(batch.bodies);
     if (outcomes[i].conflict) {
       refused = true;
@@ -281,11 +286,16 @@ std::vector<Outcome> Store::Copy(std::span<const Batch> batches, std::span<const
   Transaction transaction(*database_);
   bool refused = false;
   const std::string now = UtcNow();
+  std::vector<Database::LockRange> hulls;
+  for (const Batch& batch : batches) {
+    if (batch.status == Status::Voided) continue;
+    const Hull hull = HullOf(batch.bodies);
+    hulls.push_back({batch.bodies.kind, hull.low, hull.high});
+  }
+  database_->Lock(hulls);
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const Batch& batch = batches[i];
     if (batch.status != Status::Voided) {
-      const Hull hull = HullOf(batch.bodies);
-      database_->Lock(batch.bodies.kind, hull.low, hull.high);
       outcomes[i].conflict = ConflictIn(batch.bodies);
       if (outcomes[i].conflict) {
         refused = true;

@@ -47,6 +47,7 @@ constexpr LedgerOption kOptions[] = {
     {"--format", Value::Text, Bits({Export, Usage})},
     {"--batches", Value::None, Bits({Export})},
     {"-o", Value::Text, Bits({Export})},
+    {"--file", Value::Text, Bits({Confirm})},
 };
 
 bool Takes(const LedgerOption& option, LedgerAction action) {
@@ -89,6 +90,7 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "--format") ledger.format = text;
   else if (name == "--batches") ledger.batches = true;
   else if (name == "-o") invocation.output = text;
+  else if (name == "--file") ledger.file = text;
 }
 
 // What each action needs besides its options.

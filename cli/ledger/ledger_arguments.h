@@ -31,6 +31,7 @@ struct LedgerOptions {
   std::string format = "csv";     // export: csv or json
   bool batches = false;           // export: a row per batch instead of per identifier
   std::vector<std::string> files; // import
+  std::string file;               // confirm: the batch's output, instead of the one recorded
 };
 
 std::string_view LedgerActionName(LedgerAction action);

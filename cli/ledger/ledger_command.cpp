@@ -3,6 +3,7 @@
 // and import in ledger_tools.cpp.
 #include "commands.h"
 #include "file_io.h"
+#include "ledger_confirm.h"
 #include "ledger_session.h"
 #include "ledger_tools.h"
 #include "ledger_usage.h"
@@ -103,10 +104,20 @@ int Confirm(const LedgerOptions& options) {
   if (batch.status != Status::Reserved) {
     return Refuse("batch " + id + " is " + std::string(ledger::StatusName(batch.status)) + ", not reserved");
   }
-  if (!store->ChangeStatus(batch.id, Status::Reserved, Status::Issued, {}, {})) {
+  std::string file = options.file;
+  if (file.empty()) {
+    if (batch.output == kStandardOutputName) {
+      return Refuse("batch " + id + " was written to standard output: give the file that holds it with --file");
+    }
+    file = AnsiFromUtf8(batch.output);
+  }
+  // Only an output that holds exactly the batch's identifiers confirms it.
+  const OutputCheck check = CheckBatchOutput(batch, file);
+  if (!check.refusal.empty()) return Refuse("batch " + id + " not confirmed: " + check.refusal);
+  if (!store->ChangeStatus(batch.id, Status::Reserved, Status::Issued, check.sha256, {})) {
     return Refuse("batch " + id + " changed meanwhile; look at it again with 'corvane ledger show " + id + "'");
   }
-  Print("batch " + id + " issued\n");
+  Print("batch " + id + " issued: " + file + " holds its identifiers (sha256 " + check.sha256 + ")\n");
   return 0;
 }
 

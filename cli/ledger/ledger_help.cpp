@@ -109,13 +109,19 @@ Options:
   -h, --help       show this help
 )";
     case LedgerAction::Confirm:
-      return R"(Usage: corvane ledger confirm [--ledger LEDGER] ID
+      return R"(Usage: corvane ledger confirm [--ledger LEDGER] [--file FILE] ID
 
-Marks the reserved batch ID issued: for a run that was killed or lost its
-ledger after writing, once its output has been checked complete.
+Marks the reserved batch ID issued, for a run that was killed or lost its
+ledger after writing, once its output is found to hold exactly the batch's
+identifiers, in order, as generate writes them (its entries per line and
+line ends are read from the file). The output's SHA-256 is recorded. The
+output is the file recorded for the batch, or FILE. Exit 1, with the first
+line that differs, when it does not hold them.
 
 Options:
   --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  --file FILE      the batch's output, when it has moved or was written to
+                   standard output
   -h, --help       show this help
 )";
     case LedgerAction::Next:

@@ -74,7 +74,7 @@ RequestedBatch BatchOfRequest(const Invocation& invocation) {
   origin.operator_name = OperatorOf(invocation.ledger);
   origin.version = CORVANE_VERSION_TEXT;
   if (invocation.output == kStandardStream) {
-    origin.output = "(standard output)";
+    origin.output = kStandardOutputName;
   } else {
     origin.output = FullPathInUtf8(invocation.output);
   }
