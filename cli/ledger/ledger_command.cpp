@@ -1,9 +1,12 @@
 // corvane ledger ACTION: the actions on the records (init, list, show,
 // check, void, confirm); next, usage, export and import are in
 // ledger_tools.cpp.
+#include <map>
+
 #include "commands.h"
 #include "file_io.h"
 #include "ledger_session.h"
+#include "ledger_records.h"
 #include "ledger_tools.h"
 #include "text_encoding.h"
 
@@ -50,15 +53,37 @@ int List(const LedgerOptions& options) {
   filter.since = options.since;
   filter.station = Utf8FromAnsi(options.station);
   filter.status = ledger::StatusFromName(options.status);
-  std::string text = "batch\tstatus\tkind\tfirst\tlast\tbodies\tstep\tcopies\tstation\toperator\ttime\toutput\n";
-  for (const Batch& batch : store->List(filter)) text += BatchLine(batch);
+  std::string text = "batch\tstatus\tkind\tfirst\tlast\tbodies\tstep\tcopies\tstation\toperator\ttime\toutput";
+  if (filter.status != Status::Reserved) {
+    text += '\n';
+    for (const Batch& batch : store->List(filter)) text += BatchLine(batch);
+    Print(text);
+    return 0;
+  }
+  // The reservations: the process that made each, and, on this host,
+  // whether it still runs (a live run, or one that was killed).
+  text += "\tprocess\trunning\n";
+  ledger::EventFilter reserved;
+  reserved.kind = ledger::EventKind::Reserved;
+  std::map<std::int64_t, ledger::ProcessIdentity> processes;
+  for (const ledger::Event& event : store->Events(reserved)) processes[event.batch_id] = event.process;
+  for (const Batch& batch : store->List(filter)) {
+    std::string line = BatchLine(batch);
+    line.pop_back();
+    const ledger::ProcessIdentity& process = processes[batch.id];
+    const std::optional<bool> alive = ledger::ProcessAlive(process);
+    text += line + '\t' + ProcessText(process) + '\t' + (alive ? (*alive ? "yes" : "no") : "unknown") + '\n';
+  }
   Print(text);
   return 0;
 }
 
 int Show(const LedgerOptions& options) {
   const auto store = OpenLedger(options);
-  Print(BatchDetails(Existing(*store, options.ids.at(0))));
+  const Batch batch = Existing(*store, options.ids.at(0));
+  ledger::EventFilter filter;
+  filter.batch_id = batch.id;
+  Print(BatchDetails(batch) + "\nhistory:\n" + EventLines(store->Events(filter)));
   return 0;
 }
 
@@ -102,7 +127,7 @@ int Confirm(const LedgerOptions& options) {
   if (batch.status != Status::Reserved) {
     return Refuse("batch " + id + " is " + std::string(ledger::StatusName(batch.status)) + ", not reserved");
   }
-  if (!store->ChangeStatus(batch.id, Status::Reserved, Status::Issued, {}, {})) {
+  if (!store->ChangeStatus(batch.id, Status::Reserved, Status::Issued, {}, {}, ledger::EventKind::Confirmed)) {
     return Refuse("batch " + id + " changed meanwhile; look at it again with 'corvane ledger show " + id + "'");
   }
   Print("batch " + id + " issued\n");
@@ -124,6 +149,9 @@ int RunLedger(const Invocation& invocation, Progress&) {
     case LedgerAction::Usage: return RunUsage(invocation);
     case LedgerAction::Export: return RunExport(invocation);
     case LedgerAction::Import: return RunImport(invocation);
+    case LedgerAction::Find: return RunFind(invocation);
+    case LedgerAction::Log: return RunLog(invocation);
+    case LedgerAction::Copy: return RunCopy(invocation);
   }
   return 2;
 }

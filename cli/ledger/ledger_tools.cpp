@@ -30,68 +30,6 @@ std::int64_t BodiesWithin(const Progression& p, std::int64_t low, std::int64_t h
   return to >= from ? to - from + 1 : 0;
 }
 
-// CSV field: quoted when it holds a comma, a quote or a line end.
-std::string Csv(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
-
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
-
-std::string BatchRow(const Batch& batch, bool json) {
-  const SerialMode kind = batch.bodies.kind;
-  const std::string fields[][2] = {
-      {"batch", std::to_string(batch.id)},
-      {"status", std::string(ledger::StatusName(batch.status))},
-      {"kind", std::string(ledger::KindName(kind))},
-      {"first", ledger::IdentifierText(kind, batch.bodies.first)},
-      {"last", ledger::IdentifierText(kind, ledger::LastOf(batch.bodies))},
-      {"bodies", std::to_string(batch.bodies.count)},
-      {"step", std::to_string(batch.bodies.step)},
-      {"copies", std::to_string(batch.copies)},
-      {"station", batch.station},
-      {"operator", batch.operator_name},
-      {"time", batch.time_utc},
-      {"version", batch.version},
-      {"output", batch.output},
-      {"sha256", batch.sha256},
-  };
-  std::string row = json ? "{" : "";
-  for (const auto& [name, value] : fields) {
-    if (json) {
-      if (row.size() > 1) row += ",";
-      const bool number = name == "batch" || name == "bodies" || name == "step" || name == "copies";
-      row += Json(name);
-      row += ':';
-      row += number ? value : Json(value);
-    } else {
-      if (!row.empty()) row += ',';
-      row += Csv(value);
-    }
-  }
-  return row + (json ? "}\n" : "\n");
-}
-
 }  // namespace
 
 int RunNext(const Invocation& invocation) {
@@ -163,57 +101,6 @@ int RunUsage(const Invocation& invocation) {
     text += '\n';
   }
   WriteStandardOutput(text);
-  return 0;
-}
-
-int RunExport(const Invocation& invocation) {
-  const LedgerOptions& options = invocation.ledger;
-  const auto store = OpenLedger(options);
-  const bool json = options.format == "json";
-  std::vector<Batch> batches;
-  if (options.ids.empty()) {
-    ledger::ListFilter filter;
-    filter.since = options.since;
-    filter.status = ledger::Status::Issued;
-    batches = store->List(filter);
-  } else {
-    for (const std::int64_t id : options.ids) {
-      std::optional<Batch> batch = store->Find(id);
-      if (!batch) throw ledger::LedgerError("no batch " + std::to_string(id) + " in the ledger " + store->Where());
-      batches.push_back(std::move(*batch));
-    }
-  }
-  OutputFile output = OutputFile::Create(invocation.output);
-  std::string chunk;
-  if (!json) chunk = options.batches ? "batch,status,kind,first,last,bodies,step,copies,station,operator,time,"
-                                       "version,output,sha256\n"
-                                     : "identifier,kind,batch\n";
-  for (const Batch& batch : batches) {
-    if (options.batches) {
-      chunk += BatchRow(batch, json);
-      continue;
-    }
-    const SerialMode kind = batch.bodies.kind;
-    std::string tail = json ? ",\"kind\":\"" : ",";
-    tail += ledger::KindName(kind);
-    tail += json ? "\",\"batch\":" : ",";
-    tail += std::to_string(batch.id);
-    tail += json ? "}\n" : "\n";
-    for (std::int64_t k = 0; k < batch.bodies.count; ++k) {
-      const std::string body = ledger::BodyText(kind, batch.bodies.first + k * batch.bodies.step);
-      if (json) chunk += "{\"identifier\":\"";
-      chunk += body;
-      chunk += CheckCharOf(body, kind);
-      if (json) chunk += '"';
-      chunk += tail;
-      if (chunk.size() >= kChunkBytes) {
-        output.Write(chunk);
-        chunk.clear();
-      }
-    }
-  }
-  output.Write(chunk);
-  output.Commit();
   return 0;
 }
 
