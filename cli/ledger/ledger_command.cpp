@@ -83,7 +83,9 @@ int Show(const LedgerOptions& options) {
   const Batch batch = Existing(*store, options.ids.at(0));
   ledger::EventFilter filter;
   filter.batch_id = batch.id;
-  Print(BatchDetails(batch) + "\nhistory:\n" + EventLines(store->Events(filter)));
+  std::string text = BatchDetails(batch);
+  for (const ledger::Event& event : store->Events(filter)) text += EventField(event);
+  Print(text);
   return 0;
 }
 

@@ -78,8 +78,8 @@ Options:
     case LedgerAction::Show:
       return R"(Usage: corvane ledger show [--ledger LEDGER] ID
 
-Shows every field of batch ID, then its history: one line for each change,
-oldest first, as 'corvane ledger log' prints them.
+Shows every field of batch ID, then its history: an "event" line for each
+change, oldest first, with its time, station, operator, process and reason.
 
 Options:
   --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI

@@ -53,6 +53,15 @@ std::string ProcessText(const ledger::ProcessIdentity& process) {
   return std::to_string(process.pid) + "@" + ShownName(process.host);
 }
 
+std::string EventField(const ledger::Event& event) {
+  std::string text = "event:         ";
+  text += ledger::EventName(event.kind);
+  text += ", " + event.time_utc + ", station '" + ShownName(event.station) + "', operator '" +
+          ShownName(event.operator_name) + "', process " + ProcessText(event.process);
+  if (!event.reason.empty()) text += ", reason '" + ShownName(event.reason) + "'";
+  return text + '\n';
+}
+
 std::string EventLines(const std::vector<ledger::Event>& events) {
   std::string text = "event\tbatch\ttime\tstation\toperator\tprocess\tstatus\treason\n";
   for (const ledger::Event& event : events) {

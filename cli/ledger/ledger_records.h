@@ -23,6 +23,10 @@ std::string ShownName(std::string_view name);
 // "pid@host", or "-" when not known.
 std::string ProcessText(const ledger::ProcessIdentity& process);
 
+// An event as a field of `corvane ledger show`:
+// "event:         voided, 2026-12-18T09:00:00Z, station 'A', operator 'B', process 12@host, reason 'R'\n".
+std::string EventField(const ledger::Event& event);
+
 // The events as lines under the header of `corvane ledger log`:
 // "event\tbatch\ttime\tstation\toperator\tprocess\tstatus\treason\n".
 std::string EventLines(const std::vector<ledger::Event>& events);
