@@ -5,7 +5,7 @@ it records against a brute-force model of the bodies.
 
 Usage: ledger_cli_test.py --corvane EXE --work DIR [--server-env FILE] BACKEND GROUP
 
-BACKEND is sqlite or postgres; GROUP is records, races, export, faults.
+BACKEND is sqlite or postgres; GROUP is records, races, export, faults, history.
 """
 
 import argparse
@@ -369,12 +369,15 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--server-env", default="")
     parser.add_argument("backend", choices=["sqlite", "postgres"])
-    parser.add_argument("group", choices=["records", "races", "export", "faults"])
+    parser.add_argument("group", choices=["records", "races", "export", "faults", "history"])
     options = parser.parse_args()
     runner = Runner(options)
     if options.group == "faults":
         import ledger_faults
         getattr(ledger_faults, "faults_" + options.backend)(runner)
+    elif options.group == "history":
+        import ledger_history_cli
+        ledger_history_cli.group_history(runner)
     else:
         globals()["group_" + options.group](runner)
     if runner.failures:
