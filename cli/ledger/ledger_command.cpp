@@ -34,6 +34,11 @@ Batch Existing(ledger::Store& store, std::int64_t id) {
 int Init(const LedgerOptions& options) {
   const auto store = OpenLedger(options, true);
   const int found = store->Init();
+  if (options.roles) {
+    store->SetUpRoles();
+    Print("ledger " + AnsiFromUtf8(store->Where()) +
+          ": roles corvane_station and corvane_supervisor set up; make each login a member of one\n");
+  }
   const std::string version = std::to_string(ledger::kSchemaVersion);
   const std::string where = AnsiFromUtf8(store->Where());
   if (found == ledger::kSchemaVersion) {

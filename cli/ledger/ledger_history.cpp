@@ -91,7 +91,8 @@ int RunLog(const Invocation& invocation) {
             ",\"time\":" + Json(event.time_utc) + ",\"station\":" + Json(event.station) +
             ",\"operator\":" + Json(event.operator_name) + ",\"pid\":" + std::to_string(event.process.pid) +
             ",\"host\":" + Json(event.process.host) + ",\"status\":" + Json(ledger::StatusName(event.status)) +
-            ",\"reason\":" + Json(event.reason) + ",\"sha256\":" + Json(event.sha256) + "}\n";
+            ",\"reason\":" + Json(event.reason) + ",\"sha256\":" + Json(event.sha256) +
+            ",\"login\":" + Json(event.login) + "}\n";
   }
   WriteStandardOutput(text);
   return 0;

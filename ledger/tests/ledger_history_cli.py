@@ -163,3 +163,84 @@ def group_history(r):
     r.expect(f"copy: the copied batches are refused here ({err!r})", code, 1)
     code, out, err = r.corvane("generate", "--start", TAC + "200010", "--count", "2", "-o", "s3.txt")
     r.expect(f"copy: a voided batch's bodies stay free ({err!r})", code, 0)
+    if r.backend == "postgres":
+        roles(r)
+
+
+def roles(r):
+    """The server's roles: a station's login cannot void, with the tool or with SQL of its own."""
+    r.ledger = r.fresh_ledger("roles")
+    port = r.server["PORT"]
+    admin = f"postgresql://admin@127.0.0.1:{port}/ledger"
+    code, out, err = r.run(["ledger", "init", "--roles", "--ledger", admin])
+    r.expect(f"init --roles by the administrator ({err!r})", code, 0)
+    code, out, err = r.run(["ledger", "init", "--roles", "--ledger", admin])
+    r.expect(f"init --roles again ({err!r})", code, 0)
+    passwords = {"line1": os.urandom(12).hex(), "super1": os.urandom(12).hex()}
+    psql = ["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1"]
+    for login, role in (("line1", "corvane_station"), ("super1", "corvane_supervisor")):
+        subprocess.run(psql + ["-v", f"pw={passwords[login]}", admin], check=True, env=r.env, capture_output=True,
+                       input=f"DROP ROLE IF EXISTS {login};\nCREATE ROLE {login} LOGIN PASSWORD :'pw' IN ROLE {role};\n"
+                       .encode())
+    pgpass = r.path("roles.pgpass")
+    with open(r.server["PGPASSFILE"]) as f:
+        lines = f.read()
+    with open(pgpass, "w") as f:
+        f.write(lines + "".join(f"127.0.0.1:{port}:*:{login}:{pw}\n" for login, pw in passwords.items()))
+    os.chmod(pgpass, 0o600)
+    env = dict(r.env, PGPASSFILE=pgpass)
+    uri = {login: f"postgresql://{login}@127.0.0.1:{port}/ledger" for login in passwords}
+
+    def run(login, *args):
+        return r.run(list(args) + ["--ledger", uri[login]], env=env)
+
+    def statuses():
+        """batch -> status, as a supervisor lists them."""
+        code, out, err = run("super1", "ledger", "list")
+        return dict(line.split("\t")[:2] for line in out.decode().splitlines()[1:])
+
+    code, out, err = run("line1", "generate", "--start", TAC + "900000", "--count", "5", "-o", "r1.txt")
+    r.expect(f"a station reserves and issues ({err!r})", code, 0)
+    for what, args in [("void an issued batch", ["void", "1", "--force", "--reason", "no"]),
+                       ("confirm", ["confirm", "1"])]:
+        code, out, err = run("line1", "ledger", *args)
+        expected = (2, True) if what != "confirm" else (1, False)  # confirm: batch 1 is issued, not reserved
+        r.expect(f"a station may not {what} ({err!r})", (code, b"corvane_supervisor" in err), expected)
+    # SQL of the station's own.
+    for sql, refusal in [
+        ("UPDATE batches SET status = 'voided', void_reason = 'mine' WHERE id = 1", "UPDATE 0"),
+        ("DELETE FROM batches WHERE id = 1", "permission denied"),
+        ("DELETE FROM batch_events", "permission denied"),
+        ("UPDATE batches SET first_body = 0 WHERE id = 1", "permission denied"),
+        ("INSERT INTO batch_events (batch_id, event, status, time_utc, station, operator) "
+         "VALUES (1, 'voided', 'voided', '2026-12-18T00:00:00Z', 'x', 'y')", "row-level security"),
+        ("INSERT INTO batches (kind, start_body, first_body, step, body_count, copies, last_body, hull_low, "
+         "hull_high, hull_level, station, operator, recorded_utc, version, output, status) VALUES ('IMEI', 'x', 1, 1, "
+         "1, 1, 1, 1, 1, 0, 'x', 'y', 'z', 'v', 'o', 'voided')", "row-level security"),
+    ]:
+        done = subprocess.run(["psql", "-X", "-v", "ON_ERROR_STOP=1", uri["line1"], "-c", sql], env=env,
+                              capture_output=True)
+        r.expect(f"station's SQL refused: {sql[:40]} ({done.stderr!r})",
+                 refusal in (done.stdout + done.stderr).decode(), True)
+    r.expect("the batch stays issued", statuses(), {"1": "issued"})
+    # A station's own run, killed: it may void its own reservation, not confirm it.
+    run_ = subprocess.Popen([r.exe, "generate", "--start", TAC + "000000", "--count", "800000", "--ledger",
+                             uri["line1"]], stdout=subprocess.PIPE, stderr=open(r.path("run.err"), "wb"), cwd=r.work, env=env)
+    wait_for(lambda: "reserved" in statuses().values(), "the run's reservation")
+    reserved = [batch for batch, status in statuses().items() if status == "reserved"][0]
+    run_.send_signal(signal.SIGKILL)
+    run_.wait()
+    run_.stdout.close()
+    code, out, err = run("line1", "ledger", "confirm", reserved)
+    r.expect(f"a station may not confirm ({err!r})", (code, b"corvane_supervisor" in err), (2, True))
+    code, out, err = run("super1", "ledger", "confirm", reserved)
+    r.expect(f"a supervisor confirms ({err!r})", code, 0)
+    code, out, err = run("super1", "ledger", "void", "1", "--force", "--reason", "recall")
+    r.expect(f"a supervisor voids ({err!r})", code, 0)
+    code, out, err = run("line1", "generate", "--start", TAC + "910000", "--count", "5", "-o", "r3.txt")
+    mine = [batch for batch, status in statuses().items() if batch not in ("1", reserved)][0]
+    code, out, err = run("line1", "ledger", "void", mine, "--force", "--reason", "mine")
+    r.expect(f"a station may not void its own issued batch ({err!r})", code, 2)
+    code, out, err = run("super1", "ledger", "log", "--format", "json")
+    logins = [(e["event"], e["batch"]) for e in map(json.loads, out.splitlines()) if e.get("login") == "super1"]
+    r.expect("the events name their logins", logins, [("confirmed", int(reserved)), ("voided", 1)])
