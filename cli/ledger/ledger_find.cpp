@@ -111,22 +111,34 @@ std::string ResultText(const ledger::Lookup& lookup) {
   return std::string(ledger::VerdictName(lookup.verdict));
 }
 
-void AppendText(const ledger::LookupResult& result, const ledger::Lookup& lookup, std::string& out) {
+// The columns of a batch in find's table, made once a batch.
+std::string BatchColumns(const ledger::Batch& batch) {
+  return std::to_string(batch.id) + '\t' + std::string(ledger::StatusName(batch.status)) + '\t' +
+         ShownName(batch.station) + '\t' + ShownName(batch.operator_name) + '\t' + batch.time_utc + '\t' +
+         ShownName(batch.output) + '\t';
+}
+
+void AppendText(const std::vector<std::string>& batch_columns, const ledger::Lookup& lookup, std::string& out) {
   const std::string head = ShownInput(lookup.identifier) + '\t' + ResultText(lookup);
   if (lookup.holders.empty()) {
     out += head + "\t-\t-\t-\t-\t-\t-\t-\t-\t-\n";
     return;
   }
   for (const ledger::Holder& holder : lookup.holders) {
-    const ledger::Batch& batch = result.batches[holder.batch];
     const ledger::Place& place = holder.place;
-    out += head + '\t' + std::to_string(batch.id) + '\t' + std::string(ledger::StatusName(batch.status)) + '\t' +
-           ShownName(batch.station) + '\t' + ShownName(batch.operator_name) + '\t' + batch.time_utc + '\t' +
-           ShownName(batch.output) + '\t';
+    out += head;
+    out += '\t';
+    out += batch_columns[holder.batch];
     out += std::to_string(place.first_entry);
-    if (place.last_entry != place.first_entry) out += "-" + std::to_string(place.last_entry);
+    if (place.last_entry != place.first_entry) {
+      out += '-';
+      out += std::to_string(place.last_entry);
+    }
     if (place.line > 0) {
-      out += '\t' + std::to_string(place.line) + '\t' + std::to_string(place.column);
+      out += '\t';
+      out += std::to_string(place.line);
+      out += '\t';
+      out += std::to_string(place.column);
       if (place.last_entry != place.first_entry) {
         out += " (last copy: line " + std::to_string(place.last_line) + ", column " +
                std::to_string(place.last_column) + ")";
@@ -170,13 +182,17 @@ int RunFind(const Invocation& invocation) {
   OutputFile output = OutputFile::Create(kStandardStream);
   std::string text;
   if (!json) text = "identifier\tresult\tbatch\tstatus\tstation\toperator\ttime\toutput\tentry\tline\tcolumn\n";
+  std::vector<std::string> batch_columns;
+  if (!json) {
+    for (const ledger::Batch& batch : result.batches) batch_columns.push_back(BatchColumns(batch));
+  }
   bool all_issued = true;
   for (const ledger::Lookup& lookup : result.lookups) {
     if (lookup.verdict != Verdict::Issued) all_issued = false;
     if (json) {
       AppendJson(result, lookup, text);
     } else {
-      AppendText(result, lookup, text);
+      AppendText(batch_columns, lookup, text);
     }
     if (text.size() >= kChunkBytes) {
       output.Write(text);
