@@ -5,7 +5,7 @@ it records against a brute-force model of the bodies.
 
 Usage: ledger_cli_test.py --corvane EXE --work DIR [--server-env FILE] [--shim LIB] BACKEND GROUP
 
-BACKEND is sqlite or postgres; GROUP is records, races, export, faults.
+BACKEND is sqlite or postgres; GROUP is records, races, export, faults, guard, history.
 """
 
 import argparse
@@ -442,7 +442,7 @@ def main():
     parser.add_argument("--server-env", default="")
     parser.add_argument("--shim", default="", help="the system call shim (cli/tests/shims), for the faults")
     parser.add_argument("backend", choices=["sqlite", "postgres"])
-    parser.add_argument("group", choices=["records", "races", "export", "faults", "guard"])
+    parser.add_argument("group", choices=["records", "races", "export", "faults", "guard", "history"])
     options = parser.parse_args()
     runner = Runner(options)
     if options.group == "faults":
@@ -451,6 +451,9 @@ def main():
     elif options.group == "guard":
         import ledger_guard
         ledger_guard.guard(runner)
+    elif options.group == "history":
+        import ledger_history_cli
+        ledger_history_cli.group_history(runner)
     else:
         globals()["group_" + options.group](runner)
     if runner.failures:
