@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "export_rows.h"
+#include "text_safety.h"
 
 namespace corvane::ledger {
 namespace {
@@ -54,17 +55,17 @@ TEST(ExportRows, RegistrationFilesOfADualImeiBatch) {
       {"dirbs, two IMEIs to a device",
        Profile(ExportFormat::Dirbs, 2),
        "approved_imei,make,model,status,model_number,brand_name,device_type,radio_interface,device_id\n"
-       "\"35145805000001\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-1\n"
-       "\"35145805000002\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-1\n"
-       "\"35145805000003\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-2\n"
-       "\"35145805000004\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-2\n"},
+       "\"35145805000001\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-1\n"
+       "\"35145805000002\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-1\n"
+       "\"35145805000003\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-2\n"
+       "\"35145805000004\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-2\n"},
       {"dirbs, one IMEI to a device",
        Profile(ExportFormat::Dirbs, 0),
        "approved_imei,make,model,status,model_number,brand_name,device_type,radio_interface,device_id\n"
-       "\"35145805000001\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-1\n"
-       "\"35145805000002\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-2\n"
-       "\"35145805000003\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-3\n"
-       "\"35145805000004\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-4\n"},
+       "\"35145805000001\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-1\n"
+       "\"35145805000002\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-2\n"
+       "\"35145805000003\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-3\n"
+       "\"35145805000004\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-4\n"},
       {"tsv-devices", Profile(ExportFormat::TsvDevices, 2),
        "351458050000012\t351458050000020\n351458050000038\t351458050000046\n"},
       {"csv, two to a device", Profile(ExportFormat::Csv, 2),
@@ -146,9 +147,9 @@ TEST(ExportRows, CsvCells) {
   } cases[] = {
       {"plain", "plain"},         {"", ""},
       {"a,b", "\"a,b\""},         {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"=SUM(A1)", "'=SUM(A1)"},  {"+1", "'+1"},
-      {"-1", "'-1"},              {"@x", "'@x"},
-      {"\tx", "'\tx"},            {"\rx", "\"'\rx\""},
+      {"=SUM(A1)", "\"'=SUM(A1)\""},  {"+1", "\"'+1\""},
+      {"-1", "\"'-1\""},              {"@x", "\"'@x\""},
+      {"\tx", "\"'\tx\""},            {"\rx", "\"'\rx\""},
       {"=a,b", "\"'=a,b\""},      {"line\nbreak", "\"line\nbreak\""},
       {"a=b", "a=b"},
   };
