@@ -57,14 +57,18 @@ std::int64_t DeviceSize(const ExportProfile& profile) { return profile.per_devic
 
 // Refuses what the profile cannot write, before any byte is written.
 void CheckBatches(std::span<const Batch> batches, const ExportProfile& profile) {
-  if (!IsRegistration(profile)) return;
+  // A row per identifier or device says "issued" to whoever reads it: a
+  // voided or reserved batch's identifiers are not given as such. A row per
+  // batch carries its status.
+  if (profile.batches) return;
   const std::int64_t size = DeviceSize(profile);
   for (const Batch& batch : batches) {
     const std::string id = std::to_string(batch.id);
     if (batch.status != Status::Issued) {
       throw ExportRefusal("batch " + id + " is " + std::string(StatusName(batch.status)) +
-                          ": only issued batches go into a registration file");
+                          ", not issued: its identifiers are not exported (see 'corvane ledger show " + id + "')");
     }
+    if (!IsRegistration(profile)) continue;
     const SerialMode kind = batch.bodies.kind;
     if (kind == SerialMode::Meid && ForImeisOnly(profile.format)) {
       throw ExportRefusal("batch " + id + " holds MEIDs: the " +

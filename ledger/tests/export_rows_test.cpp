@@ -90,7 +90,7 @@ TEST(ExportRows, ABatchRowNeutralisesNamesButNotNumbers) {
   EXPECT_EQ(Written({&batch, 1}, profile),
             "batch,status,kind,first,last,bodies,step,copies,station,operator,time,version,output,sha256\n"
             "7,issued,IMEI,351458050000046,351458050000012,4,-1,1,\"'=HYPERLINK(\"\"x\"\")\","
-            "\"O'Brien, \"\"Ann\"\"\",2026-12-18T08:00:00Z,1.0.0,'-out.txt,ab12\n");
+            "\"O'Brien, \"\"Ann\"\"\",2026-12-18T08:00:00Z,1.0.0,\"'-out.txt\",ab12\n");
 }
 
 TEST(ExportRows, RefusalsNameTheBatchAndWriteNothing) {
@@ -119,8 +119,10 @@ TEST(ExportRows, RefusalsNameTheBatchAndWriteNothing) {
       {"MEIDs in dirbs", meid, Profile(ExportFormat::Dirbs, 0), "batch 9 holds MEIDs: the dirbs format takes IMEIs only"},
       {"MEIDs in tsv-devices", meid, Profile(ExportFormat::TsvDevices, 2),
        "batch 9 holds MEIDs: the tsv-devices format takes IMEIs only"},
-      {"a voided batch", voided, Profile(ExportFormat::Csv, 2),
-       "batch 7 is voided: only issued batches go into a registration file"},
+      {"a voided batch, two to a device", voided, Profile(ExportFormat::Csv, 2),
+       "batch 7 is voided, not issued: its identifiers are not exported (see 'corvane ledger show 7')"},
+      {"a voided batch, a row per identifier", voided, Profile(ExportFormat::Json, 0),
+       "batch 7 is voided, not issued: its identifiers are not exported (see 'corvane ledger show 7')"},
   };
   for (const auto& c : cases) {
     // The refused batch comes second: nothing of the first is written either.

@@ -351,13 +351,13 @@ def under_load(r):
         for p in runs:
             out, err = p.communicate(timeout=DEADLINE)
             r.expect(f"round {round_}: imports in opposite orders both succeed ({err!r})",
-                     (p.returncode, out), (0, b"imported 180 bodies as 60 batches\n"))
+                     (p.returncode, out), (0, b"imported 180 identifiers (180 bodies) as 60 batches\n"))
 
     # 20,000 TACs in one import: one lock for the kind.
     with open(r.path("wide.txt"), "w") as f:
         f.writelines(identifier((36000000 + t) * 10**6 + 7) + "\n" for t in range(20000))
     code, out, err = r.corvane("ledger", "import", "wide.txt")
-    r.expect(f"an import over 20,000 TACs ({err!r})", (code, out), (0, b"imported 20000 bodies as 20000 batches\n"))
+    r.expect(f"an import over 20,000 TACs ({err!r})", (code, out), (0, b"imported 20000 identifiers (20000 bodies) as 20000 batches\n"))
 
     # Another connection holds the kind's lock past the timeout.
     held = holder()

@@ -97,7 +97,7 @@ def locations(r):
     # named in full; init says where it made it.
     code, out, err = r.run(["ledger", "init", "--ledger", "made.db"])
     r.expect(f"init of a relative path ({err!r})", (code, out),
-             (0, f"ledger {r.path('made.db')}: schema version 1 created\n".encode()))
+             (0, f"ledger {r.path('made.db')}: schema version 2 created\n".encode()))
     code, out, err = r.run(generate + ["--ledger", "made.db"])
     r.expect(f"generate into it by its relative path ({err!r})", code, 0)
     os.makedirs(r.path("elsewhere"), exist_ok=True)
@@ -118,7 +118,7 @@ def locations(r):
         r.expect(f"generate through a key-value string ({err!r})", code, 0)
         r.expect("...recorded on the server", [b["first"] for b in exported(r)][-1:], [identifier(35145810000000)])
         r.expect("...and no file made for it", [n for n in os.listdir(r.work) if "=" in n], [])
-        sql(r, "DELETE FROM batches")
+        r.ledger = r.fresh_ledger("main")
 
 
 def hidden_passwords(r):

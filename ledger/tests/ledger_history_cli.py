@@ -231,9 +231,12 @@ def roles(r):
     run_.send_signal(signal.SIGKILL)
     run_.wait()
     run_.stdout.close()
-    code, out, err = run("line1", "ledger", "confirm", reserved)
+    # confirm checks the output first: the file that the killed run would have written.
+    subprocess.run([r.exe, "generate", "--start", TAC + "000000", "--count", "800000", "-o", "whole.txt"],
+                   cwd=r.work, env=env, check=True, capture_output=True)
+    code, out, err = run("line1", "ledger", "confirm", reserved, "--file", "whole.txt")
     r.expect(f"a station may not confirm ({err!r})", (code, b"corvane_supervisor" in err), (2, True))
-    code, out, err = run("super1", "ledger", "confirm", reserved)
+    code, out, err = run("super1", "ledger", "confirm", reserved, "--file", "whole.txt")
     r.expect(f"a supervisor confirms ({err!r})", code, 0)
     code, out, err = run("super1", "ledger", "void", "1", "--force", "--reason", "recall")
     r.expect(f"a supervisor voids ({err!r})", code, 0)

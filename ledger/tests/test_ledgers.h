@@ -50,7 +50,7 @@ inline std::string EmptyLedger(Dialect dialect, const std::string& name) {
 }
 
 inline std::unique_ptr<Database> OpenDatabase(Dialect dialect, const std::string& location) {
-  return dialect == Dialect::Sqlite ? OpenSqlite(location) : OpenPostgres(location);
+  return dialect == Dialect::Sqlite ? OpenSqlite(location, true) : OpenPostgres(location);
 }
 
 }  // namespace corvane::ledger::testing_ledgers
