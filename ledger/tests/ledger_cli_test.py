@@ -3,7 +3,7 @@
 PostgreSQL server of the test fixture (postgres_server.sh), and checks what
 it records against a brute-force model of the bodies.
 
-Usage: ledger_cli_test.py --corvane EXE --work DIR [--server-env FILE] BACKEND GROUP
+Usage: ledger_cli_test.py --corvane EXE --work DIR [--server-env FILE] [--shim LIBRARY] BACKEND GROUP
 
 BACKEND is sqlite or postgres; GROUP is records, races, export, faults.
 """
@@ -45,6 +45,7 @@ class Runner:
         self.exe = os.path.abspath(options.corvane)
         self.work = os.path.abspath(options.work)
         self.backend = options.backend
+        self.shim = os.path.abspath(options.shim) if options.shim else ""  # shims/system_calls.c
         self.failures = 0
         self.env = dict(os.environ)
         self.env.pop("CORVANE_LEDGER", None)
@@ -368,6 +369,7 @@ def main():
     parser.add_argument("--corvane", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--server-env", default="")
+    parser.add_argument("--shim", default="")
     parser.add_argument("backend", choices=["sqlite", "postgres"])
     parser.add_argument("group", choices=["records", "races", "export", "faults"])
     options = parser.parse_args()
