@@ -27,8 +27,9 @@ bool EnterFileName(HWND dialog, std::string_view path);
 void AcceptProposal(HWND dialog);
 
 // Clicks `button` of process `pid` and waits for the file dialog it opens.
-// Under Wine a click now and then gets lost, so it clicks again when no
-// dialog came; a click while the dialog is up goes to a disabled window.
+// Under Wine a click now and then gets lost, so it clicks again when the
+// program, answering, shows no sign of having taken it (no dialog window,
+// not even one still being made, and its window enabled).
 HWND ClickForFileDialog(DWORD pid, HWND button);
 
 // The file dialog of process `pid` that follows `previous`, an accepted
