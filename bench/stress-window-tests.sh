@@ -48,7 +48,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-. cmake/wine-loader.sh
+CORVANE_WINE_SCRIPTS=$PWD/cmake . cmake/wine-loader.sh
 runner_of() {
   case $1 in
     *win32*) if wine_needs_qemu; then echo "i686 under qemu-i386"; else echo "i686 under Wine"; fi ;;

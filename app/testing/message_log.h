@@ -35,9 +35,9 @@ class MessageLog {
   MessageLog& operator=(const MessageLog&) = delete;
 
   // The last `last` messages logged, a line each, oldest first.
-  std::string Messages(std::size_t last = 150);
+  std::string Messages(std::size_t last = 300);
   // DescribeWindows and Messages together.
-  std::string Report(std::size_t last = 150);
+  std::string Report(std::size_t last = 300);
 
  private:
   DWORD pid_;
