@@ -36,17 +36,18 @@ constexpr LedgerOption kOptions[] = {
     {"--status", Value::Text, Bits({List})},
     {"--reason", Value::Text, Bits({Void})},
     {"--force", Value::None, Bits({Void})},
-    {"--prefix", Value::Text, Bits({Next})},
+    {"--prefix", Value::Text, Bits({Next, Usage})},
     {"--count", Value::Number, Bits({Check, Next})},
-    {"--meid", Value::None, Bits({Check, Next, Import})},
+    {"--meid", Value::None, Bits({Check, Next, Import, Usage})},
     {"--start", Value::Text, Bits({Check})},
     {"--step", Value::Number, Bits({Check})},
     {"--down", Value::None, Bits({Check})},
     {"--copies", Value::Number, Bits({Check})},
     {"--cross-prefix", Value::None, Bits({Check})},
-    {"--format", Value::Text, Bits({Export})},
+    {"--format", Value::Text, Bits({Export, Usage})},
     {"--batches", Value::None, Bits({Export})},
     {"-o", Value::Text, Bits({Export})},
+    {"--file", Value::Text, Bits({Confirm})},
 };
 
 bool Takes(const LedgerOption& option, LedgerAction action) {
@@ -71,7 +72,7 @@ ParseResult Help(std::string_view text) {
 
 void Apply(Invocation& invocation, std::string_view name, std::string_view text, std::int32_t number) {
   LedgerOptions& ledger = invocation.ledger;
-  if (name == "--ledger") ledger.location = text;
+  if (name == "--ledger") ledger.location = text, ledger.location_given = true;
   else if (name == "--since") ledger.since = text;
   else if (name == "--station") ledger.station = text;
   else if (name == "--operator") ledger.operator_name = text;
@@ -89,6 +90,7 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "--format") ledger.format = text;
   else if (name == "--batches") ledger.batches = true;
   else if (name == "-o") invocation.output = text;
+  else if (name == "--file") ledger.file = text;
 }
 
 // What each action needs besides its options.
@@ -213,10 +215,14 @@ ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
     if (name == "--status" && *value != "reserved" && *value != "issued" && *value != "voided") {
       return Error(Joined({"--status: must be reserved, issued or voided, not '", *value, "'"}), action);
     }
-    if (name == "--format" && *value != "csv" && *value != "json") {
+    if (name == "--format" && action == Usage && *value != "text" && *value != "json") {
+      return Error(Joined({"--format: must be text or json, not '", *value, "'"}), action);
+    }
+    if (name == "--format" && action != Usage && *value != "csv" && *value != "json") {
       return Error(Joined({"--format: must be csv or json, not '", *value, "'"}), action);
     }
-    if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger") &&
+    if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger" ||
+         name == "--since") &&
         value->empty()) {
       return Error(Joined({name, ": must not be empty"}), action);
     }

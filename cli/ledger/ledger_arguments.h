@@ -15,7 +15,8 @@ namespace corvane::cli {
 enum class LedgerAction { Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import };
 
 struct LedgerOptions {
-  std::string location;       // --ledger; empty: CORVANE_LEDGER, or none
+  std::string location;       // --ledger
+  bool location_given = false;  // --ledger was given, even empty; else CORVANE_LEDGER, or none
   std::string station;        // --station; empty: the host name
   std::string operator_name;  // --operator; empty: the login name
   bool cross_prefix = false;  // --cross-prefix
@@ -30,6 +31,7 @@ struct LedgerOptions {
   std::string format = "csv";     // export: csv or json
   bool batches = false;           // export: a row per batch instead of per identifier
   std::vector<std::string> files; // import
+  std::string file;               // confirm: the batch's output, instead of the one recorded
 };
 
 std::string_view LedgerActionName(LedgerAction action);

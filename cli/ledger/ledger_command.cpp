@@ -1,10 +1,12 @@
 // corvane ledger ACTION: the actions on the records (init, list, show,
-// check, void, confirm); next, usage, export and import are in
-// ledger_tools.cpp.
+// check, void, confirm); next and usage are in ledger_usage.cpp, export
+// and import in ledger_tools.cpp.
 #include "commands.h"
 #include "file_io.h"
+#include "ledger_confirm.h"
 #include "ledger_session.h"
 #include "ledger_tools.h"
+#include "ledger_usage.h"
 #include "text_encoding.h"
 
 namespace corvane::cli {
@@ -45,9 +47,9 @@ int Init(const LedgerOptions& options) {
 }
 
 int List(const LedgerOptions& options) {
-  const auto store = OpenLedger(options);
   ledger::ListFilter filter;
-  filter.since = options.since;
+  filter.since = SinceOf(options);
+  const auto store = OpenLedger(options);
   filter.station = Utf8FromAnsi(options.station);
   filter.status = ledger::StatusFromName(options.status);
   std::string text = "batch\tstatus\tkind\tfirst\tlast\tbodies\tstep\tcopies\tstation\toperator\ttime\toutput\n";
@@ -102,10 +104,20 @@ int Confirm(const LedgerOptions& options) {
   if (batch.status != Status::Reserved) {
     return Refuse("batch " + id + " is " + std::string(ledger::StatusName(batch.status)) + ", not reserved");
   }
-  if (!store->ChangeStatus(batch.id, Status::Reserved, Status::Issued, {}, {})) {
+  std::string file = options.file;
+  if (file.empty()) {
+    if (batch.output == kStandardOutputName) {
+      return Refuse("batch " + id + " was written to standard output: give the file that holds it with --file");
+    }
+    file = AnsiFromUtf8(batch.output);
+  }
+  // Only an output that holds exactly the batch's identifiers confirms it.
+  const OutputCheck check = CheckBatchOutput(batch, file);
+  if (!check.refusal.empty()) return Refuse("batch " + id + " not confirmed: " + check.refusal);
+  if (!store->ChangeStatus(batch.id, Status::Reserved, Status::Issued, check.sha256, {})) {
     return Refuse("batch " + id + " changed meanwhile; look at it again with 'corvane ledger show " + id + "'");
   }
-  Print("batch " + id + " issued\n");
+  Print("batch " + id + " issued: " + file + " holds its identifiers (sha256 " + check.sha256 + ")\n");
   return 0;
 }
 

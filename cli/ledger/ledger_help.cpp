@@ -21,7 +21,7 @@ Actions:
   void       void a batch, keeping its record
   confirm    mark a reserved batch issued, once its output is known complete
   next       the first free run of bodies under a TAC or manufacturer code
-  usage      the bodies issued under each TAC or manufacturer code
+  usage      the bodies used and free under each TAC or manufacturer code
   export     the issued identifiers or batches as CSV or JSON
   import     record existing lists of identifiers as issued batches
 
@@ -109,13 +109,19 @@ Options:
   -h, --help       show this help
 )";
     case LedgerAction::Confirm:
-      return R"(Usage: corvane ledger confirm [--ledger LEDGER] ID
+      return R"(Usage: corvane ledger confirm [--ledger LEDGER] [--file FILE] ID
 
-Marks the reserved batch ID issued: for a run that was killed or lost its
-ledger after writing, once its output has been checked complete.
+Marks the reserved batch ID issued, for a run that was killed or lost its
+ledger after writing, once its output is found to hold exactly the batch's
+identifiers, in order, as generate writes them (its entries per line and
+line ends are read from the file). The output's SHA-256 is recorded. The
+output is the file recorded for the batch, or FILE. Exit 1, with the first
+line that differs, when it does not hold them.
 
 Options:
   --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  --file FILE      the batch's output, when it has moved or was written to
+                   standard output
   -h, --help       show this help
 )";
     case LedgerAction::Next:
@@ -134,15 +140,22 @@ Options:
   -h, --help       show this help
 )";
     case LedgerAction::Usage:
-      return R"(Usage: corvane ledger usage [--ledger LEDGER]
+      return R"(Usage: corvane ledger usage [--ledger LEDGER] [--prefix PREFIX [--meid]]
+                           [--format text|json]
 
-Prints, for each TAC (IMEI) and manufacturer code (MEID) that has issued
-bodies, how many of its 1,000,000 (IMEI) or 16,777,216 (MEID) bodies are
-issued, and a warning from 90 % on. Test TACs are marked "test".
+Prints, for each TAC (IMEI) and manufacturer code (MEID) that any batch
+reaches, or for PREFIX alone, how its 1,000,000 (IMEI) or 16,777,216 (MEID)
+bodies are used: issued, reserved (both taken), voided (counted apart: free
+again), free, the largest run of consecutive free bodies, the first free
+body, and the share taken, truncated to 0.1 %, with a warning from 90 % on.
+Test TACs are marked "test". With --format json, one object a line.
 
 Options:
-  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
-  -h, --help       show this help
+  --ledger LEDGER     the ledger: a SQLite file or a postgresql:// URI
+  --prefix PREFIX     only this TAC or manufacturer code
+  --meid              PREFIX is a manufacturer code
+  --format text|json  the format (default text)
+  -h, --help          show this help
 )";
     case LedgerAction::Export:
       return R"(Usage: corvane ledger export [--ledger LEDGER] [--format csv|json] [--since TIME]
