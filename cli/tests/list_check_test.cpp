@@ -108,6 +108,35 @@ TEST(ValidLines, PassesOnlyValidIdentifiersOfFifteenCharacters) {
   }
 }
 
+#ifdef CORVANE_COMMON_LINE_SSE2
+// The four-line loop itself takes runs of valid IMEI lines with either line
+// end, and stops at a group that holds a line of another kind: otherwise the
+// tests that hold the common way against the general one would hold the
+// general way against itself.
+TEST(ValidLines, FourLinesAtATime) {
+  const std::string crlf = "351458050000012\r\n351458050000020\r\n351458050000038\r\n351458050000046\r\n";
+  const std::string lf = "351458050000012\n351458050000020\n351458050000038\n351458050000046\n";
+  const struct {
+    std::string content;
+    int stride;
+    std::uint64_t lines;
+  } cases[] = {
+      {crlf + crlf + crlf, 17, 12}, {lf + lf + lf, 16, 12},     {crlf + crlf.substr(0, 67), 17, 4},
+      {lf + lf.substr(0, 63), 16, 4}, {crlf + lf, 17, 4},        {lf + crlf, 16, 4},
+      {"351458050000013\r\n" + crlf.substr(17) + crlf, 17, 0}, {crlf.substr(0, 50) + "351458050000013\r\n", 17, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    const char* in = c.content.data();
+    const std::uint64_t lines = c.stride == 17
+                                    ? valid_lines_detail::ImeiFours<17>(in, c.content.data() + c.content.size())
+                                    : valid_lines_detail::ImeiFours<16>(in, c.content.data() + c.content.size());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(in - c.content.data(), static_cast<std::ptrdiff_t>(c.lines) * c.stride);
+  }
+}
+#endif
+
 // Valid identifiers, their bodies spread over the alphabet so that the
 // sums differ from line to line.
 std::string Identifier(int i, SerialMode mode) {
