@@ -96,8 +96,9 @@ once() {
   local file=$1 start end
   rm -f "$file"
   sync -f . 2>/dev/null || true
+  local TIMEFORMAT='%3U %3S'  # bash's own clock of the children, to the millisecond
   start=$(date +%s%N)
-  /usr/bin/time -f '%U %S' -o once-time.txt taskset -c "$cpu" sh -c "$2"
+  { time taskset -c "$cpu" sh -c "$2" 2>&3; } 3>&2 2>once-time.txt
   end=$(date +%s%N)
   if [ "${TIMES:-wall}" = cpu ]; then
     run_s=$(awk '{ printf "%.4f", $1 + $2 }' once-time.txt)
