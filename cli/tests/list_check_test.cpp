@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check_char.h"
@@ -125,6 +126,23 @@ TEST(ValidLines, FourLinesAtATime) {
       {lf + lf.substr(0, 63), 16, 4}, {crlf + lf, 17, 4},        {lf + crlf, 16, 4},
       {"351458050000013\r\n" + crlf.substr(17) + crlf, 17, 0}, {crlf.substr(0, 50) + "351458050000013\r\n", 17, 0},
   };
+  // The digits 0 and 9 at every position, with each line end.
+  std::string edges;
+  for (const char* body : {"99999999999999", "00000000000000", "90909090909090", "09090909090909"}) {
+    edges += body;
+    edges += CheckCharOf(body, SerialMode::Imei);
+    edges += '\n';
+  }
+  std::string edges_crlf;
+  for (const char c : edges) edges_crlf += c == '\n' ? "\r\n" : std::string(1, c);
+  const std::pair<std::string, int> extra[] = {{edges + edges, 16}, {edges_crlf + edges_crlf, 17}};
+  for (const auto& [content, stride] : extra) {
+    SCOPED_TRACE(content);
+    const char* in = content.data();
+    EXPECT_EQ(stride == 17 ? valid_lines_detail::ImeiFours<17>(in, content.data() + content.size())
+                           : valid_lines_detail::ImeiFours<16>(in, content.data() + content.size()),
+              8u);
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
     const char* in = c.content.data();
