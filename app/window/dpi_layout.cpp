@@ -24,17 +24,17 @@ SIZE WindowSizeAtDpi(const WindowDefinition& w, int dpi) {
 FontSet CreateFontSet(int dpi) {
   FontSet fonts;
   fonts.dpi = dpi;
-  fonts.song = CreateFontA(-ScaleForDpi(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+  fonts.song = CreateFontW(-ScaleForDpi(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           "宋体");
+                           L"宋体");
   auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   fonts.gui = stock;
   if (int system = SystemDpi(); dpi != system) {
-    LOGFONTA font{};
-    if (GetObjectA(stock, sizeof font, &font) == sizeof font) {
+    LOGFONTW font{};
+    if (GetObjectW(stock, sizeof font, &font) == sizeof font) {
       font.lfHeight = MulDiv(font.lfHeight, dpi, system);
       font.lfWidth = MulDiv(font.lfWidth, dpi, system);
-      if (HFONT scaled = CreateFontIndirectA(&font)) {
+      if (HFONT scaled = CreateFontIndirectW(&font)) {
         fonts.gui = scaled;
         fonts.owns_gui = true;
       }
