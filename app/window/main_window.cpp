@@ -132,6 +132,10 @@ void CreateControl(HWND window, const ControlDefinition& c, int dpi) {
   HWND control = AddChild(parent, class_name, style, ex_style, text.c_str(), place.x, place.y, place.width,
                           place.height, IdOf(c.id));
   SetWindowFont(control, FontOf(g.fonts, c.font), FALSE);
+  // A text that the definition's box cannot hold (another language) widens it.
+  if (Place fitted = FittedPlaceAtDpi(control, c, dpi, FontOf(g.fonts, c.font)); fitted.width != place.width) {
+    SetWindowPos(control, nullptr, fitted.x, fitted.y, fitted.width, fitted.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
   switch (c.kind) {
     case Kind::CommandButton:
@@ -345,9 +349,9 @@ void OnDpiChanged(HWND window, int dpi, const RECT* suggested) {
     HWND parent = ParentOf(window, c);
     HWND control = GetDlgItem(parent, IdOf(c.id));
     if (!control) continue;
-    Place at = PlaceAtDpi(c, dpi);
-    SetWindowPos(control, nullptr, at.x, at.y, at.width, at.height, kKeepOrder);
     SetWindowFont(control, FontOf(g.fonts, c.font), TRUE);
+    Place at = FittedPlaceAtDpi(control, c, dpi, FontOf(g.fonts, c.font));
+    SetWindowPos(control, nullptr, at.x, at.y, at.width, at.height, kKeepOrder);
     if (c.kind == Kind::CommandButton) {
       SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.button_icon));
     } else if (c.kind == Kind::Picture) {
