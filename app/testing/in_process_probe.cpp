@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cwchar>
 #include <set>
 #include <vector>
 
@@ -39,14 +40,16 @@ HFONT FontOf(HWND control) {
 ControlMeasurement Measure(HWND control) {
   ControlMeasurement m{};
   m.id = GetDlgCtrlID(control);
-  char text[512] = {};
+  // The text as the control holds it, in UTF-16, whatever the code page.
+  wchar_t text[512] = {};
   DWORD_PTR length = 0;
-  SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10'000, &length);
+  SendMessageTimeoutW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10'000,
+                      &length);
   HFONT font = FontOf(control);
   HDC dc = GetDC(control);
   HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   SIZE extent{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+  GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &extent);
   if (!extent.cy) {
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
