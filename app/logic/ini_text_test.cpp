@@ -90,6 +90,8 @@ TEST(IniTextInUtf8, LoneSurrogatesAndOddBytes) {
   // A high surrogate without its low one, then "a", then an odd last byte.
   EXPECT_EQ(IniTextInUtf8("\xFF\xFE\x00\xD8" "a\x00" "b"s, GbkToUtf8), "\xEF\xBF\xBD" "a");
   EXPECT_EQ(IniTextInUtf8("\xFE\xFF\xDC\x00\x00" "a"s, GbkToUtf8), "\xEF\xBF\xBD" "a");
+  // A high surrogate as the last unit: nothing behind it is read.
+  EXPECT_EQ(IniTextInUtf8("\xFF\xFE" "a\x00\x3D\xD8"s, GbkToUtf8), "a\xEF\xBF\xBD");
 }
 
 TEST(IsUtf8, TableOfForms) {
@@ -142,6 +144,7 @@ TEST(ChosenLanguage, UiLanguageUnlessTheIniNamesOne) {
       {"vi-VN", "", "", 0x042A, Language::English},
       {"ko-KR (primary 0x12)", "", "", 0x0412, Language::English},
       {"language 0x404 of another sublanguage bit pattern", "", "", 0x7C04, Language::Chinese},
+      {"a user-defined primary language 0x304", "", "", 0x0304, Language::English},
       {"machine says en", "language=en", "", 0x0804, Language::English},
       {"machine says zh", "[Corvane]\nLanguage = ZH\n", "", 0x0409, Language::Chinese},
       {"user over machine", "language=en", "language=zh", 0x0409, Language::Chinese},

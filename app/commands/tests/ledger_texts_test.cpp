@@ -107,6 +107,21 @@ TEST(LedgerTexts, FaultsAndRefusalsGiveTheLedgersReason) {
             "SHA-256：ab12");
 }
 
+// The same warnings in English: the frame from the window's table, the
+// ledger's reason as the ledger gives it.
+TEST(LedgerTexts, EnglishFramesAroundTheLedgersReason) {
+  EXPECT_EQ(LedgerFaultText("no ledger at Z:\\a.db", Language::English),
+            "The ledger cannot be used; nothing was written:\nno ledger at Z:\\a.db");
+  EXPECT_EQ(IssueFailedText(7, "ab12", "lost", Language::English),
+            "The file is complete, but the ledger could not mark batch 7 as issued:\nlost\n\n"
+            "Once the ledger is back, check the file and run corvane ledger confirm 7\nSHA-256: ab12");
+  const std::optional<std::string> password =
+      SettingWarningText("postgresql://a:secret@db/x", Language::English);
+  ASSERT_TRUE(password);
+  EXPECT_EQ(password->find("secret"), std::string::npos);
+  EXPECT_EQ(password->rfind("The ledger address set in Corvane.ini holds a password", 0), 0u);
+}
+
 // The window's request as the ledger takes it: the signed step as it is,
 // the quantity as the count of identifiers, copies included.
 TEST(LedgerRequest, IsTheBatchTheWindowWrites) {
