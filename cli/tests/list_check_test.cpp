@@ -169,28 +169,35 @@ std::string Identifier(int i, SerialMode mode) {
 TEST(ListCheck, ALineBrokenAtEveryPositionWithEveryByte) {
   for (const SerialMode mode : {SerialMode::Imei, SerialMode::Meid}) {
     for (const std::string_view end : {"\r\n", "\n"}) {
-      // The broken line stands at each place in a group of four.
-      for (int before = 0; before < 4; ++before) {
+      // The broken line stands at each place in a group of four (the first
+      // line of a list is read the general way, before the loop starts), and
+      // every digit of the alphabet stands at the broken position before it
+      // is broken, so that a byte that the loop counted as a digit would
+      // give a valid sum for one of them.
+      for (int before = 1; before <= 4; ++before) {
         std::string head;
         for (int i = 0; i < before; ++i) head += Identifier(i, mode) + std::string(end);
         std::string tail;
         for (int i = 0; i < 6; ++i) tail += Identifier(i + 10, mode) + std::string(end);
-        const std::string line = Identifier(before + 50, mode) + std::string(end);
-        for (std::size_t position = 0; position <= line.size(); ++position) {
-          for (int byte = 0; byte < 256; ++byte) {
-            // Past the line end: one byte more, before the line end.
-            const std::size_t at = position < line.size() ? position : line.size() - end.size();
-            std::string broken(line, 0, at);
-            broken += static_cast<char>(byte);
-            broken.append(line, position < line.size() ? at + 1 : at);
-            const std::string content = head + broken + tail;
-            const Outcome general = Check(content, mode, false);
-            const Outcome common = Check(content, mode, true);
-            if (common != general) {
-              ADD_FAILURE() << "content " << testing::PrintToString(content) << "\ncommon:\n"
-                            << common.report << common.identities << common.counts << "general:\n"
-                            << general.report << general.identities << general.counts;
-              return;
+        for (const char digit : std::string_view("0123456789ABCDEF").substr(0, mode == SerialMode::Imei ? 10 : 16)) {
+          const std::string body(14, digit);
+          const std::string line = body + CheckCharOf(body, mode) + std::string(end);
+          for (std::size_t position = 0; position <= line.size(); ++position) {
+            for (int byte = 0; byte < 256; ++byte) {
+              // Past the line end: one byte more, before the line end.
+              const std::size_t at = position < line.size() ? position : line.size() - end.size();
+              std::string broken(line, 0, at);
+              broken += static_cast<char>(byte);
+              broken.append(line, position < line.size() ? at + 1 : at);
+              const std::string content = head + broken + tail;
+              const Outcome general = Check(content, mode, false);
+              const Outcome common = Check(content, mode, true);
+              if (common != general) {
+                ADD_FAILURE() << "content " << testing::PrintToString(content) << "\ncommon:\n"
+                              << common.report << common.identities << common.counts << "general:\n"
+                              << general.report << general.identities << general.counts;
+                return;
+              }
             }
           }
         }
