@@ -18,6 +18,8 @@ RequestedBatch BatchOf(const GenerateBatch& request, const BatchOrigin& origin) 
   batch.bodies = *bodies.bodies;
   batch.start = std::string(request.start);
   batch.copies = request.copies < 1 ? 1 : request.copies;
+  batch.columns = request.columns < 1 ? 1 : request.columns;
+  batch.entries = request.count;
   batch.station = origin.station;
   batch.operator_name = origin.operator_name;
   batch.time_utc = UtcNow();

@@ -67,6 +67,7 @@ RequestedBatch BatchOfRequest(const Invocation& invocation) {
   request.step = SignedStep(invocation.step, !invocation.down);
   request.copies = invocation.copies;
   request.count = invocation.count;
+  request.columns = invocation.columns;
   request.cross_prefix = invocation.ledger.cross_prefix;
   ledger::BatchOrigin origin;
   origin.station = StationOf(invocation.ledger);

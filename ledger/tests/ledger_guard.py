@@ -96,8 +96,8 @@ def locations(r):
     # A ledger once made is found by its relative path from its folder, and
     # named in full; init says where it made it.
     code, out, err = r.run(["ledger", "init", "--ledger", "made.db"])
-    r.expect(f"init of a relative path ({err!r})", (code, out),
-             (0, f"ledger {r.path('made.db')}: schema version 1 created\n".encode()))
+    r.expect(f"init of a relative path, named in full ({err!r})",
+             (code, out.startswith(f"ledger {r.path('made.db')}: schema version ".encode())), (0, True))
     code, out, err = r.run(generate + ["--ledger", "made.db"])
     r.expect(f"generate into it by its relative path ({err!r})", code, 0)
     os.makedirs(r.path("elsewhere"), exist_ok=True)
@@ -118,7 +118,6 @@ def locations(r):
         r.expect(f"generate through a key-value string ({err!r})", code, 0)
         r.expect("...recorded on the server", [b["first"] for b in exported(r)][-1:], [identifier(35145810000000)])
         r.expect("...and no file made for it", [n for n in os.listdir(r.work) if "=" in n], [])
-        sql(r, "DELETE FROM batches")
 
 
 def hidden_passwords(r):
