@@ -31,11 +31,17 @@ class Database {
   virtual std::int64_t Execute(std::string_view sql, std::span<const Value> params) = 0;
 
   // A transaction that writes: it holds, from its start, what serialises the
-  // check and the recording of batches of `kind` whose hulls lie in
-  // [low, high] (SQLite: the database's write lock; PostgreSQL: advisory
-  // locks of the kind and prefixes). Lock may be called again inside it.
+  // check and the recording of batches whose hulls are `hulls` (SQLite: the
+  // database's write lock; PostgreSQL: advisory locks of the kinds and
+  // prefixes, all taken at once, in one order for every station). Lock is
+  // called once, before the checks.
+  struct LockRange {
+    SerialMode kind;
+    std::int64_t low;
+    std::int64_t high;
+  };
   virtual void BeginWrite() = 0;
-  virtual void Lock(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
+  virtual void Lock(std::span<const LockRange> hulls) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
 

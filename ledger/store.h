@@ -85,6 +85,11 @@ class Store {
   // a body with `bodies`; voided batches take no bodies.
   std::optional<Conflict> FindConflict(const Progression& bodies);
 
+  // On a server: sets up the roles of stations and supervisors (roles.h),
+  // in one transaction; running it again changes nothing. Throws
+  // LedgerError on a SQLite file, whose file permissions are its guard.
+  void SetUpRoles();
+
   // Who the events of this store's changes name; by default this process,
   // with each batch's own station and operator.
   void SetActor(Actor actor);
@@ -98,7 +103,8 @@ class Store {
   // Sets the status of batch `id` to `to` if it is `from` now, and appends
   // its event (`event`, else the one that `to` names), in one transaction;
   // false when it was not (or there is no such batch). sha256 is set when
-  // not empty, the reason when `to` is voided.
+  // not empty, the reason when `to` is voided. Throws LedgerError when the
+  // server's roles refuse the change to this login.
   bool ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
                     std::optional<EventKind> event = std::nullopt);
 
@@ -131,6 +137,9 @@ class Store {
 
  private:
   std::optional<Conflict> ConflictIn(const Progression& bodies);
+  bool ChangeStatusOnce(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
+                        std::optional<EventKind> event);
+  std::string RefusedByRoles(std::int64_t id, Status to) const;
   std::int64_t Insert(const Batch& batch);
   void Append(const Event& event);
   std::unique_ptr<Database> database_;

@@ -42,7 +42,12 @@ std::optional<std::string> LedgerLocation(const LedgerOptions& options) {
 std::unique_ptr<ledger::Store> OpenLedger(const LedgerOptions& options, bool for_init) {
   const std::optional<std::string> location = LedgerLocation(options);
   if (!location) throw ledger::LedgerError("no ledger: give --ledger LEDGER or set CORVANE_LEDGER");
-  return ledger::OpenStore(Utf8FromAnsi(*location), for_init);
+  std::unique_ptr<ledger::Store> store = ledger::OpenStore(Utf8FromAnsi(*location), for_init);
+  ledger::Actor actor;
+  actor.station = StationOf(options);
+  actor.operator_name = OperatorOf(options);
+  store->SetActor(std::move(actor));
+  return store;
 }
 
 std::string SinceOf(const LedgerOptions& options) {
@@ -74,7 +79,7 @@ RequestedBatch BatchOfRequest(const Invocation& invocation) {
   origin.operator_name = OperatorOf(invocation.ledger);
   origin.version = CORVANE_VERSION_TEXT;
   if (invocation.output == kStandardStream) {
-    origin.output = "(standard output)";
+    origin.output = kStandardOutputName;
   } else {
     origin.output = FullPathInUtf8(invocation.output);
   }

@@ -12,6 +12,9 @@
 
 namespace corvane::cli {
 
+// The output's name recorded for a batch written to standard output.
+inline constexpr std::string_view kStandardOutputName = "(standard output)";
+
 // The ledger named by --ledger or else CORVANE_LEDGER; nothing when
 // neither is given. Throws LedgerError (exit 2) when the one given is blank:
 // an empty --ledger or CORVANE_LEDGER must not quietly mean no ledger.

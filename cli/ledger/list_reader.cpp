@@ -7,7 +7,7 @@
 #include "characters.h"
 #include "check_char.h"
 #include "completion.h"
-#include "export_rows.h"
+#include "list_formats.h"
 #include "file_io.h"
 #include "identifier_space.h"
 #include "line_check.h"

@@ -118,6 +118,7 @@ def locations(r):
         r.expect(f"generate through a key-value string ({err!r})", code, 0)
         r.expect("...recorded on the server", [b["first"] for b in exported(r)][-1:], [identifier(35145810000000)])
         r.expect("...and no file made for it", [n for n in os.listdir(r.work) if "=" in n], [])
+        r.ledger = r.fresh_ledger("main")
 
 
 def hidden_passwords(r):

@@ -3,13 +3,8 @@
 // (postgres_server.sh), whose database is emptied before each test.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,36 +12,10 @@
 #include "database.h"
 #include "identifier_space.h"
 #include "store.h"
+#include "store_test_support.h"
 
 namespace corvane::ledger {
 namespace {
-
-// The fixture's server.env: KEY=VALUE lines.
-std::map<std::string, std::string> ServerEnvironment() {
-  std::map<std::string, std::string> values;
-  const char* file = std::getenv("CORVANE_TEST_SERVER_ENV");
-  if (file == nullptr) return values;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    if (const auto eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return values;
-}
-
-// Deletes a SQLite ledger file with its write-ahead log and index.
-void RemoveSqlite(const std::string& path) {
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-}
-
-// A path for a new SQLite ledger of this process, named `name`, under the
-// temporary folder; nothing lies there yet.
-std::string FreshSqlitePath(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-store-test";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / (std::to_string(::getpid()) + "-" + name + ".db")).string();
-  RemoveSqlite(path);
-  return path;
-}
 
 class StoreTest : public testing::TestWithParam<Dialect> {
  protected:

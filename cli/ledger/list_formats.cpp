@@ -1,4 +1,4 @@
-#include "export_rows.h"
+#include "list_formats.h"
 
 #include <map>
 
