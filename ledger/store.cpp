@@ -270,6 +270,8 @@ bool Store::ChangeStatus(std::int64_t id, Status from, Status to, std::string_vi
                          std::optional<EventKind> event) {
   CheckStorable("SHA-256", sha256);
   CheckStorable("reason", reason);
+  CheckStorable("station name", actor_.station);
+  CheckStorable("operator name", actor_.operator_name);
   try {
     return ChangeStatusOnce(id, from, to, sha256, reason, event);
   } catch (const LedgerError& error) {

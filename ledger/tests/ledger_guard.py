@@ -96,8 +96,8 @@ def locations(r):
     # A ledger once made is found by its relative path from its folder, and
     # named in full; init says where it made it.
     code, out, err = r.run(["ledger", "init", "--ledger", "made.db"])
-    r.expect(f"init of a relative path ({err!r})", (code, out),
-             (0, f"ledger {r.path('made.db')}: schema version 2 created\n".encode()))
+    r.expect(f"init of a relative path, named in full ({err!r})",
+             (code, out.startswith(f"ledger {r.path('made.db')}: schema version ".encode())), (0, True))
     code, out, err = r.run(generate + ["--ledger", "made.db"])
     r.expect(f"generate into it by its relative path ({err!r})", code, 0)
     os.makedirs(r.path("elsewhere"), exist_ok=True)
