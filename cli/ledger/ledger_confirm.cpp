@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 
+#include "file_identity.h"
 #include "file_io.h"
 #include "identifier_space.h"
 #include "line_ends.h"
@@ -76,13 +76,10 @@ OutputCheck CheckBatchOutput(const ledger::Batch& batch, const std::string& path
     return {"batch " + id + " is not one that generate writes", {}};
   }
   // A pipe or device would be waited on, or read once only.
-  std::error_code error;
-  const std::filesystem::file_type type = std::filesystem::status(std::filesystem::path(path), error).type();
-  if (type == std::filesystem::file_type::not_found) {
-    return {path + " does not exist; give the batch's output with --file", {}};
-  }
-  if (type != std::filesystem::file_type::regular) {
-    return {path + " is not a file that can be checked; give the batch's output with --file", {}};
+  if (!TargetOf(path).is_file) {
+    return {path + " is not a file that can be checked (none is there, or a pipe or device); give the batch's "
+                   "output with --file",
+            {}};
   }
   const Layout layout = LayoutOf(path);
   if (layout.entries < least || layout.entries > most) {
