@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -75,8 +76,15 @@ OutputCheck CheckBatchOutput(const ledger::Batch& batch, const std::string& path
       copies > std::numeric_limits<std::int32_t>::max() || most > std::numeric_limits<std::int32_t>::max()) {
     return {"batch " + id + " is not one that generate writes", {}};
   }
-  // A pipe or device would be waited on, or read once only.
-  if (!TargetOf(path).is_file) {
+  // A pipe or device would be waited on, or read once only. (Opening a
+  // FIFO to ask what it is waits for a writer: POSIX asks by name.)
+#ifdef _WIN32
+  const bool is_file = TargetOf(path).is_file;
+#else
+  std::error_code error;
+  const bool is_file = std::filesystem::is_regular_file(std::filesystem::path(path), error);
+#endif
+  if (!is_file) {
     return {path + " is not a file that can be checked (none is there, or a pipe or device); give the batch's "
                    "output with --file",
             {}};
