@@ -3,6 +3,7 @@
 // database's one write lock from start to end.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -182,7 +183,8 @@ class SqliteDatabase final : public Database {
     sql += kSpanColumns;
     sql += " FROM batches WHERE kind = ?1 AND hull_level = ?2 AND hull_low BETWEEN ?3 AND ?4 AND hull_high >= ?5";
     std::vector<std::int64_t> numbers;
-    for (std::int64_t level = 0; level <= 56; ++level) {
+    const std::int64_t top = TopLevel(kind);
+    for (std::int64_t level = 0; level <= top; ++level) {
       const Value values[] = {std::string(KindName(kind)), level, low - (std::int64_t{1} << level) + 1, high, low};
       Integers(sql, values, numbers);
     }
@@ -190,6 +192,17 @@ class SqliteDatabase final : public Database {
   }
 
  private:
+  // The highest level of a recorded hull of `kind` (-1: none), one step
+  // down the index, asked at every search so that a batch recorded earlier
+  // in the same transaction counts: levels above it hold no hull to probe.
+  // Bodies lie below 16^14 = 2^56, so no level passes 56.
+  std::int64_t TopLevel(SerialMode kind) {
+    const Value values[] = {std::string(KindName(kind))};
+    std::vector<std::int64_t> top;
+    Integers("SELECT coalesce(max(hull_level), -1) FROM batches WHERE kind = ?1", values, top);
+    return top.empty() ? 56 : std::min<std::int64_t>(top[0], 56);
+  }
+
   // Appends the columns of every row of `sql`, as integers, to `numbers`.
   void Integers(std::string_view sql, std::span<const Value> params, std::vector<std::int64_t>& numbers) {
     Statement statement = Prepare(sql, params);
@@ -208,8 +221,8 @@ class SqliteDatabase final : public Database {
   // lowest start of a hull of that level that reaches low, high and low.
   std::vector<Row> ByLevel(const std::string& sql, SerialMode kind, std::int64_t low, std::int64_t high) {
     std::vector<Row> rows;
-    // Bodies lie below 16^14 = 2^56, so hulls are less than 2^56 wide.
-    for (std::int64_t level = 0; level <= 56; ++level) {
+    const std::int64_t top = TopLevel(kind);
+    for (std::int64_t level = 0; level <= top; ++level) {
       const std::int64_t reach = low - (std::int64_t{1} << level) + 1;
       const Value values[] = {std::string(KindName(kind)), level, reach, high, low};
       for (Row& row : Query(sql, values)) rows.push_back(std::move(row));
