@@ -19,6 +19,13 @@ namespace corvane::ledger {
 using Value = std::variant<std::int64_t, std::string>;
 using Row = std::vector<std::string>;  // the columns as text
 
+// A batch's kind (0: IMEI, 1: MEID), bodies and status (0: reserved,
+// 1: issued, 2: voided), all as integers: what counting bodies needs.
+inline constexpr std::string_view kSpanColumns =
+    "CASE kind WHEN 'IMEI' THEN 0 ELSE 1 END, first_body, step, body_count, "
+    "CASE status WHEN 'reserved' THEN 0 WHEN 'issued' THEN 1 ELSE 2 END";
+inline constexpr std::size_t kSpanWidth = 5;
+
 class Database {
  public:
   virtual ~Database() = default;
@@ -50,9 +57,12 @@ class Database {
   // the voided ones too.
   virtual std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high,
                                           bool with_voided = false) = 0;
-  // kind, first_body, step, body_count and status of the batches of `kind`
-  // of any status whose hulls meet [low, high], through the hull's index.
-  virtual std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
+  // The rows of a query whose columns are all integers, one after another
+  // in one vector: no text is made for them.
+  virtual std::vector<std::int64_t> QueryIntegers(std::string_view sql, std::span<const Value> params) = 0;
+  // kSpanColumns of the batches of `kind` of any status whose hulls meet
+  // [low, high], through the hull's index, as QueryIntegers gives them.
+  virtual std::vector<std::int64_t> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
 };
 
 // Throw LedgerError when they cannot open the database. A SQLite file is

@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <set>
@@ -137,11 +138,27 @@ class PostgresDatabase final : public Database {
     return Query(sql, values);
   }
 
-  std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) override {
+  std::vector<std::int64_t> QueryIntegers(std::string_view sql, std::span<const Value> params) override {
+    Result result = Run(sql, params);
+    const int rows = PQntuples(result.get());
+    const int columns = PQnfields(result.get());
+    std::vector<std::int64_t> numbers(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+    std::size_t at = 0;
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const char* text = PQgetvalue(result.get(), row, column);
+        std::from_chars(text, text + PQgetlength(result.get(), row, column), numbers[at++]);
+      }
+    }
+    return numbers;
+  }
+
+  std::vector<std::int64_t> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) override {
+    std::string sql = "SELECT ";
+    sql += kSpanColumns;
+    sql += " FROM batches WHERE kind = ?1 AND hull && int8range(?2, ?3, '[]')";
     const Value values[] = {std::string(KindName(kind)), low, high};
-    return Query("SELECT kind, first_body, step, body_count, status FROM batches WHERE kind = ?1 AND "
-                 "hull && int8range(?2, ?3, '[]')",
-                 values);
+    return QueryIntegers(sql, values);
   }
 
  private:

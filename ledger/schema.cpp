@@ -92,6 +92,10 @@ constexpr std::string_view kSqliteV2[] = {
   login TEXT NOT NULL DEFAULT ''))",
     R"(CREATE INDEX IF NOT EXISTS batch_events_batch ON batch_events (batch_id, id))",
     R"(CREATE INDEX IF NOT EXISTS batch_events_time ON batch_events (time_utc))",
+    // Covers what counting bodies reads (usage, next), so that it reads the
+    // index alone, not the batches' rows.
+    R"(CREATE INDEX IF NOT EXISTS batches_spans ON batches
+  (kind, hull_level, hull_low, hull_high, first_body, step, body_count, status))",
     R"(CREATE TRIGGER IF NOT EXISTS batch_events_kept_update BEFORE UPDATE ON batch_events
 BEGIN SELECT RAISE(ABORT, 'the ledger''s history is never rewritten'); END)",
     R"(CREATE TRIGGER IF NOT EXISTS batch_events_kept_delete BEFORE DELETE ON batch_events
@@ -119,6 +123,8 @@ constexpr std::string_view kPostgresV2[] = {
   login text NOT NULL DEFAULT session_user))",
     R"(CREATE INDEX IF NOT EXISTS batch_events_batch ON batch_events (batch_id, id))",
     R"(CREATE INDEX IF NOT EXISTS batch_events_time ON batch_events (time_utc))",
+    R"(CREATE INDEX IF NOT EXISTS batches_spans ON batches USING gist (kind, hull)
+  INCLUDE (first_body, step, body_count, status))",
     R"(CREATE OR REPLACE FUNCTION ledger_history_is_kept() RETURNS trigger LANGUAGE plpgsql AS
 $body$BEGIN RAISE EXCEPTION 'the ledger''s history is never rewritten'; END$body$)",
     R"(CREATE OR REPLACE TRIGGER batch_events_kept BEFORE UPDATE OR DELETE ON batch_events

@@ -3,6 +3,7 @@
 // database's one write lock from start to end.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -177,19 +178,57 @@ class SqliteDatabase final : public Database {
     return ByLevel(sql, kind, low, high);
   }
 
-  std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) override {
-    return ByLevel("SELECT kind, first_body, step, body_count, status FROM batches WHERE kind = ?1 AND "
-                   "hull_level = ?2 AND hull_low BETWEEN ?3 AND ?4 AND hull_high >= ?5",
-                   kind, low, high);
+  std::vector<std::int64_t> QueryIntegers(std::string_view sql, std::span<const Value> params) override {
+    std::vector<std::int64_t> numbers;
+    Integers(sql, params, numbers);
+    return numbers;
+  }
+
+  std::vector<std::int64_t> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) override {
+    std::string sql = "SELECT ";
+    sql += kSpanColumns;
+    sql += " FROM batches WHERE kind = ?1 AND hull_level = ?2 AND hull_low BETWEEN ?3 AND ?4 AND hull_high >= ?5";
+    std::vector<std::int64_t> numbers;
+    const std::int64_t top = TopLevel(kind);
+    for (std::int64_t level = 0; level <= top; ++level) {
+      const Value values[] = {std::string(KindName(kind)), level, low - (std::int64_t{1} << level) + 1, high, low};
+      Integers(sql, values, numbers);
+    }
+    return numbers;
   }
 
  private:
+  // The highest level of a recorded hull of `kind` (-1: none), one step
+  // down the index, asked at every search so that a batch recorded earlier
+  // in the same transaction counts: levels above it hold no hull to probe.
+  // Bodies lie below 16^14 = 2^56, so no level passes 56.
+  std::int64_t TopLevel(SerialMode kind) {
+    const Value values[] = {std::string(KindName(kind))};
+    std::vector<std::int64_t> top;
+    Integers("SELECT coalesce(max(hull_level), -1) FROM batches WHERE kind = ?1", values, top);
+    return top.empty() ? 56 : std::min<std::int64_t>(top[0], 56);
+  }
+
+  // Appends the columns of every row of `sql`, as integers, to `numbers`.
+  void Integers(std::string_view sql, std::span<const Value> params, std::vector<std::int64_t>& numbers) {
+    Statement statement = Prepare(sql, params);
+    const int columns = sqlite3_column_count(statement.get());
+    for (;;) {
+      const int stepped = sqlite3_step(statement.get());
+      if (stepped == SQLITE_DONE) break;
+      if (stepped != SQLITE_ROW) Fail(stepped);
+      for (int column = 0; column < columns; ++column) {
+        numbers.push_back(sqlite3_column_int64(statement.get(), column));
+      }
+    }
+  }
+
   // The rows of `sql`, run once per level with the kind, the level, the
   // lowest start of a hull of that level that reaches low, high and low.
   std::vector<Row> ByLevel(const std::string& sql, SerialMode kind, std::int64_t low, std::int64_t high) {
     std::vector<Row> rows;
-    // Bodies lie below 16^14 = 2^56, so hulls are less than 2^56 wide.
-    for (std::int64_t level = 0; level <= 56; ++level) {
+    const std::int64_t top = TopLevel(kind);
+    for (std::int64_t level = 0; level <= top; ++level) {
       const std::int64_t reach = low - (std::int64_t{1} << level) + 1;
       const Value values[] = {std::string(KindName(kind)), level, reach, high, low};
       for (Row& row : Query(sql, values)) rows.push_back(std::move(row));

@@ -110,6 +110,11 @@ const unsigned char* sqlite3_column_text(sqlite3_stmt* statement, int column) {
   return f != nullptr ? f(statement, column) : nullptr;
 }
 
+sqlite3_int64 sqlite3_column_int64(sqlite3_stmt* statement, int column) {
+  static auto* const f = Find<decltype(sqlite3_column_int64)>("sqlite3_column_int64");
+  return f != nullptr ? f(statement, column) : 0;
+}
+
 int sqlite3_column_bytes(sqlite3_stmt* statement, int column) {
   static auto* const f = Find<decltype(sqlite3_column_bytes)>("sqlite3_column_bytes");
   return f != nullptr ? f(statement, column) : 0;

@@ -403,18 +403,18 @@ std::vector<Batch> Store::Active(SerialMode kind, std::int64_t low, std::int64_t
 }
 
 std::vector<Span> Store::Spans(std::optional<SerialMode> kind, std::int64_t low, std::int64_t high) {
-  const std::vector<Row> rows =
+  const std::vector<std::int64_t> numbers =
       kind ? database_->HullSpans(*kind, low, high)
-           : database_->Query("SELECT kind, first_body, step, body_count, status FROM batches", {});
+           : database_->QueryIntegers("SELECT " + std::string(kSpanColumns) + " FROM batches", {});
   std::vector<Span> spans;
-  spans.reserve(rows.size());
-  for (const Row& row : rows) {
+  spans.reserve(numbers.size() / kSpanWidth);
+  for (std::size_t at = 0; at + kSpanWidth <= numbers.size(); at += kSpanWidth) {
     Span span;
-    span.bodies.kind = KindFromName(row[0]).value_or(SerialMode::Imei);
-    span.bodies.first = ToInt(row[1]);
-    span.bodies.step = ToInt(row[2]);
-    span.bodies.count = ToInt(row[3]);
-    span.status = StatusFromName(row[4]).value_or(Status::Reserved);
+    span.bodies.kind = numbers[at] == 0 ? SerialMode::Imei : SerialMode::Meid;
+    span.bodies.first = numbers[at + 1];
+    span.bodies.step = numbers[at + 2];
+    span.bodies.count = numbers[at + 3];
+    span.status = numbers[at + 4] == 0 ? Status::Reserved : numbers[at + 4] == 1 ? Status::Issued : Status::Voided;
     spans.push_back(span);
   }
   return spans;

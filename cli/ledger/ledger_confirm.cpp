@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "file_identity.h"
 #include "file_io.h"
 #include "identifier_space.h"
 #include "line_ends.h"
@@ -75,14 +76,18 @@ OutputCheck CheckBatchOutput(const ledger::Batch& batch, const std::string& path
       copies > std::numeric_limits<std::int32_t>::max() || most > std::numeric_limits<std::int32_t>::max()) {
     return {"batch " + id + " is not one that generate writes", {}};
   }
-  // A pipe or device would be waited on, or read once only.
+  // A pipe or device would be waited on, or read once only. (Opening a
+  // FIFO to ask what it is waits for a writer: POSIX asks by name.)
+#ifdef _WIN32
+  const bool is_file = TargetOf(path).is_file;
+#else
   std::error_code error;
-  const std::filesystem::file_type type = std::filesystem::status(std::filesystem::path(path), error).type();
-  if (type == std::filesystem::file_type::not_found) {
-    return {path + " does not exist; give the batch's output with --file", {}};
-  }
-  if (type != std::filesystem::file_type::regular) {
-    return {path + " is not a file that can be checked; give the batch's output with --file", {}};
+  const bool is_file = std::filesystem::is_regular_file(std::filesystem::path(path), error);
+#endif
+  if (!is_file) {
+    return {path + " is not a file that can be checked (none is there, or a pipe or device); give the batch's "
+                   "output with --file",
+            {}};
   }
   const Layout layout = LayoutOf(path);
   if (layout.entries < least || layout.entries > most) {

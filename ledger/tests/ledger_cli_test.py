@@ -299,7 +299,7 @@ def confirm_checks(r):
         ("a line more", ref + lines[-3] + b"\n", 1, f"holds {count + 3} identifiers"),
         ("a space after the end", ref + b" ", 1, "and after it are more than batch"),
         ("cut in its last line", ref[:-2], 1, "ends before batch"),
-        ("the recorded output is missing", None, 1, "big.txt does not exist"),
+        ("the recorded output is missing", None, 1, "big.txt is not a file that can be checked"),
         ("empty", b"", 1, "holds 0 identifiers"),
         ("steps down instead", generated("--start", start, "--down", *other), 1, "line 1 differs"),
         ("the identifiers with CR LF: as generate writes them too",

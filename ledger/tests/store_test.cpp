@@ -5,6 +5,12 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +19,7 @@
 #include "identifier_space.h"
 #include "store.h"
 #include "store_test_support.h"
+#include "usage.h"
 
 namespace corvane::ledger {
 namespace {
@@ -56,6 +63,105 @@ constexpr SerialMode kImei = SerialMode::Imei;
 constexpr SerialMode kMeid = SerialMode::Meid;
 constexpr std::int64_t kTac = 35145805'000000;
 constexpr std::int64_t kTop = (std::int64_t{1} << 56) - 1;  // FFFFFFFFFFFFFF
+
+// Usage against a brute-force model of every body of the prefixes that
+// random batches reach: some cross into the next TAC, some are voided and
+// overlap others, some are reserved, steps run both ways.
+TEST_P(StoreTest, UsageAndNextAgreeWithEveryBodyCounted) {
+  std::mt19937_64 random(GetParam() == Dialect::Sqlite ? 7 : 8);
+  constexpr std::int64_t kPer = 1'000'000;
+  const std::int64_t base = kTac + kPer - 3'000;  // 3,000 bodies before the next TAC
+  struct Model {
+    std::vector<char> taken = std::vector<char>(2 * kPer, 0);
+    std::int64_t issued[2] = {}, reserved[2] = {}, voided[2] = {};
+  } model;
+  const std::int64_t low = kTac;  // the model's first body: the TAC's
+  for (int i = 0; i < 60; ++i) {
+    const std::int64_t step = static_cast<std::int64_t>(random() % 7) - 3;
+    const std::int64_t count = step == 0 ? 1 : 1 + static_cast<std::int64_t>(random() % 900);
+    const std::int64_t first = base + static_cast<std::int64_t>(random() % 6'000) - 1'000;
+    const Status status = i % 5 == 0 ? Status::Voided : i % 3 == 0 ? Status::Reserved : Status::Issued;
+    const Progression bodies{kImei, first, step, count};
+    if (Add(bodies, status) == 0) continue;  // refused: shares a body with a taken one
+    for (std::int64_t k = 0; k < count; ++k) {
+      const std::int64_t body = first + k * step;
+      const std::size_t under = static_cast<std::size_t>((body - low) / kPer);
+      if (status == Status::Voided) {
+        ++model.voided[under];
+        continue;
+      }
+      model.taken[static_cast<std::size_t>(body - low)] = 1;
+      ++(status == Status::Issued ? model.issued : model.reserved)[under];
+    }
+  }
+  const std::vector<PrefixUsage> usages = UsageOf(*store_);
+  ASSERT_EQ(usages.size(), 2u);
+  for (std::size_t p = 0; p < 2; ++p) {
+    const PrefixUsage& usage = usages[p];
+    SCOPED_TRACE("prefix " + PrefixText(kImei, usage.prefix));
+    EXPECT_EQ(usage.prefix, kTac / kPer + static_cast<std::int64_t>(p));
+    EXPECT_EQ(usage.size, kPer);
+    EXPECT_EQ(usage.issued, model.issued[p]);
+    EXPECT_EQ(usage.reserved, model.reserved[p]);
+    EXPECT_EQ(usage.voided, model.voided[p]);
+    EXPECT_EQ(usage.free, kPer - model.issued[p] - model.reserved[p]);
+    std::int64_t largest = 0, run = 0;
+    std::optional<std::int64_t> next_free;
+    for (std::int64_t k = 0; k < kPer; ++k) {
+      const bool taken = model.taken[static_cast<std::size_t>(static_cast<std::int64_t>(p) * kPer + k)] != 0;
+      run = taken ? 0 : run + 1;
+      largest = std::max(largest, run);
+      if (!taken && !next_free) next_free = low + static_cast<std::int64_t>(p) * kPer + k;
+    }
+    EXPECT_EQ(usage.largest_free_run, largest);
+    EXPECT_EQ(usage.next_free, next_free);
+    // The same prefix asked for alone.
+    const std::vector<PrefixUsage> alone = UsageOf(*store_, {kImei, usage.prefix});
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(std::tie(alone[0].issued, alone[0].reserved, alone[0].voided, alone[0].largest_free_run),
+              std::tie(usage.issued, usage.reserved, usage.voided, usage.largest_free_run));
+  }
+  // next: the first run of n free bodies under the first TAC, by brute force.
+  for (const std::int64_t n : {1, 2, 3, 5, 50, 400, 2'000, 999'000, 1'000'000}) {
+    std::optional<std::int64_t> expected;
+    for (std::int64_t k = 0, run = 0; k < kPer && !expected; ++k) {
+      run = model.taken[static_cast<std::size_t>(k)] != 0 ? 0 : run + 1;
+      if (run == n) expected = low + k - n + 1;
+    }
+    EXPECT_EQ(NextFreeStart(*store_, kImei, kTac / kPer, n), expected) << n << " bodies";
+  }
+  // A prefix that no batch reaches: all free.
+  const std::vector<PrefixUsage> empty = UsageOf(*store_, {kMeid, 0xA0000000});
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(empty[0].free, empty[0].size);
+  EXPECT_EQ(empty[0].largest_free_run, empty[0].size);
+  EXPECT_EQ(empty[0].next_free, std::optional<std::int64_t>(std::int64_t{0xA0000000} << 24));
+}
+
+// The share of a prefix used: truncated to 0.1 %, never rounded up, and
+// warned about from exactly 90 %.
+TEST(PrefixUsageTest, ShareTruncatedAndWarnedFromNinetyPercent) {
+  struct Case {
+    std::int64_t issued, reserved, size;
+    const char* text;
+    bool warned;
+  } cases[] = {
+      {0, 0, 1'000'000, "0.0 %", false},         {999, 0, 1'000'000, "0.0 %", false},
+      {1'000, 0, 1'000'000, "0.1 %", false},     {899'999, 0, 1'000'000, "89.9 %", false},
+      {900'000, 0, 1'000'000, "90.0 %", true},   {899'999, 1, 1'000'000, "90.0 %", true},
+      {999'999, 0, 1'000'000, "99.9 %", true},   {1'000'000, 0, 1'000'000, "100.0 %", true},
+      {0, 15'099'494, 16'777'216, "89.9 %", false}, {0, 15'099'495, 16'777'216, "90.0 %", true},
+      {16'777'215, 0, 16'777'216, "99.9 %", true},
+  };
+  for (const Case& c : cases) {
+    PrefixUsage usage;
+    usage.issued = c.issued;
+    usage.reserved = c.reserved;
+    usage.size = c.size;
+    EXPECT_EQ(usage.UsedPercentText(), c.text) << c.issued << " + " << c.reserved << " of " << c.size;
+    EXPECT_EQ(usage.Warned(), c.warned) << c.issued << " + " << c.reserved << " of " << c.size;
+  }
+}
 
 TEST_P(StoreTest, InitCreatesThenChangesNothing) {
   EXPECT_EQ(store_->SchemaVersion(), kSchemaVersion);
