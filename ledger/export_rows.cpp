@@ -1,31 +1,13 @@
 #include "export_rows.h"
 
-#include <cstdio>
-
 #include "check_char.h"
 #include "identifier_space.h"
+#include "text_safety.h"
 
 namespace corvane::ledger {
 namespace {
 
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
 
 std::string BatchRow(const Batch& batch, bool json) {
   const SerialMode kind = batch.bodies.kind;
@@ -54,9 +36,9 @@ std::string BatchRow(const Batch& batch, bool json) {
   for (const Field& field : fields) {
     if (json) {
       if (row.size() > 1) row += ",";
-      row += Json(field.name);
+      row += JsonString(field.name);
       row += ':';
-      row += field.number ? field.value : Json(field.value);
+      row += field.number ? field.value : JsonString(field.value);
     } else {
       if (!row.empty()) row += ',';
       row += field.number ? field.value : CsvCell(field.value);
@@ -183,22 +165,6 @@ std::string Header(const ExportProfile& profile) {
 }
 
 }  // namespace
-
-std::string CsvCell(std::string_view text) {
-  std::string cell;
-  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' ||
-                        text[0] == '\r')) {
-    cell = "'";
-  }
-  cell += text;
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
-  std::string quoted = "\"";
-  for (const char c : cell) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
 
 void WriteExport(std::span<const Batch> batches, const ExportProfile& profile,
                  const std::function<void(std::string_view)>& write) {

@@ -42,9 +42,4 @@ class ExportRefusal : public std::runtime_error {
 void WriteExport(std::span<const Batch> batches, const ExportProfile& profile,
                  const std::function<void(std::string_view)>& write);
 
-// A CSV cell: a cell that a spreadsheet would take as a formula (starting
-// with =, +, -, @, TAB or CR) gets a leading ', and a cell with a comma, a
-// quote or a line end is quoted.
-std::string CsvCell(std::string_view text);
-
 }  // namespace corvane::ledger

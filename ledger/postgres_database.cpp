@@ -130,6 +130,13 @@ class PostgresDatabase final : public Database {
     return Query(sql, values);
   }
 
+  std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) override {
+    const Value values[] = {std::string(KindName(kind)), low, high};
+    return Query("SELECT kind, first_body, step, body_count, status FROM batches WHERE kind = ?1 AND "
+                 "hull && int8range(?2, ?3, '[]')",
+                 values);
+  }
+
  private:
   struct Clear {
     void operator()(PGresult* result) const { PQclear(result); }

@@ -7,6 +7,7 @@
 #include "database.h"
 #include "location.h"
 #include "roles.h"
+#include "text_safety.h"
 
 namespace corvane::ledger {
 namespace {
@@ -112,6 +113,25 @@ class Transaction {
   bool done_ = false;
 };
 
+// Refuses a text that one database would store and the other not, or that
+// would make an export invalid: malformed UTF-8, a zero byte.
+void CheckStorable(std::string_view what, std::string_view text) {
+  if (IsStorableText(text)) return;
+  throw LedgerError("the " + std::string(what) + " '" + ShownText(text) +
+                    "' is not valid UTF-8: the ledger takes texts in UTF-8 only");
+}
+
+void CheckStorable(const Batch& batch) {
+  CheckStorable("start", batch.start);
+  CheckStorable("station name", batch.station);
+  CheckStorable("operator name", batch.operator_name);
+  CheckStorable("time", batch.time_utc);
+  CheckStorable("version", batch.version);
+  CheckStorable("output name", batch.output);
+  CheckStorable("SHA-256", batch.sha256);
+  CheckStorable("reason", batch.void_reason);
+}
+
 }  // namespace
 
 Store::Store(std::unique_ptr<Database> database) : database_(std::move(database)) {}
@@ -197,6 +217,7 @@ void Store::Append(const Event& event) {
 void Store::SetActor(Actor actor) { actor_ = std::move(actor); }
 
 std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_nothing) {
+  for (const Batch& batch : batches) CheckStorable(batch);
   std::vector<Outcome> outcomes(batches.size());
   Transaction transaction(*database_);
   bool refused = false;
@@ -242,6 +263,8 @@ void Store::SetUpRoles() {
 
 bool Store::ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
                          std::optional<EventKind> event) {
+  CheckStorable("SHA-256", sha256);
+  CheckStorable("reason", reason);
   try {
     return ChangeStatusOnce(id, from, to, sha256, reason, event);
   } catch (const LedgerError& error) {
@@ -365,6 +388,24 @@ std::vector<Batch> Store::List(const ListFilter& filter) {
 
 std::vector<Batch> Store::Active(SerialMode kind, std::int64_t low, std::int64_t high) {
   return BatchesOfRows(database_->HullCandidates(kind, low, high));
+}
+
+std::vector<Span> Store::Spans(std::optional<SerialMode> kind, std::int64_t low, std::int64_t high) {
+  const std::vector<Row> rows =
+      kind ? database_->HullSpans(*kind, low, high)
+           : database_->Query("SELECT kind, first_body, step, body_count, status FROM batches", {});
+  std::vector<Span> spans;
+  spans.reserve(rows.size());
+  for (const Row& row : rows) {
+    Span span;
+    span.bodies.kind = KindFromName(row[0]).value_or(SerialMode::Imei);
+    span.bodies.first = ToInt(row[1]);
+    span.bodies.step = ToInt(row[2]);
+    span.bodies.count = ToInt(row[3]);
+    span.status = StatusFromName(row[4]).value_or(Status::Reserved);
+    spans.push_back(span);
+  }
+  return spans;
 }
 
 std::vector<Batch> Store::Holding(SerialMode kind, std::int64_t low, std::int64_t high) {

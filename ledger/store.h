@@ -54,6 +54,12 @@ struct ListFilter {
   std::optional<SerialMode> kind;
 };
 
+// A batch's bodies and status: all that counting the bodies of batches needs.
+struct Span {
+  Progression bodies;
+  Status status = Status::Reserved;
+};
+
 // The version of the schema that this program makes and reads.
 inline constexpr int kSchemaVersion = 2;
 
@@ -117,6 +123,11 @@ class Store {
   std::vector<Batch> Active(SerialMode kind, std::int64_t low, std::int64_t high);
   // Every batch, voided ones too, whose hull meets [low, high].
   std::vector<Batch> Holding(SerialMode kind, std::int64_t low, std::int64_t high);
+
+  // The bodies and status of the batches of `kind`, voided ones too, whose
+  // hulls meet [low, high], through the hull's index; of every batch in the
+  // ledger when `kind` is empty. Unordered.
+  std::vector<Span> Spans(std::optional<SerialMode> kind, std::int64_t low, std::int64_t high);
 
   // Where the ledger is, for messages: the file, or the URI with its password masked.
   std::string Where() const;

@@ -37,15 +37,15 @@ constexpr LedgerOption kOptions[] = {
     {"--status", Value::Text, Bits({List})},
     {"--reason", Value::Text, Bits({Void})},
     {"--force", Value::None, Bits({Void})},
-    {"--prefix", Value::Text, Bits({Next})},
+    {"--prefix", Value::Text, Bits({Next, Usage})},
     {"--count", Value::Number, Bits({Check, Next})},
-    {"--meid", Value::None, Bits({Check, Next, Import, Find})},
+    {"--meid", Value::None, Bits({Check, Next, Import, Usage, Find})},
     {"--start", Value::Text, Bits({Check})},
     {"--step", Value::Number, Bits({Check})},
     {"--down", Value::None, Bits({Check})},
     {"--copies", Value::Number, Bits({Check})},
     {"--cross-prefix", Value::None, Bits({Check})},
-    {"--format", Value::Text, Bits({Export, Find, Log})},
+    {"--format", Value::Text, Bits({Export, Usage, Find, Log})},
     {"--batches", Value::None, Bits({Export})},
     {"-o", Value::Text, Bits({Export})},
     {"--file", Value::Text, Bits({Find})},
@@ -71,6 +71,7 @@ constexpr Formats kFormats[] = {
     {Export, {"csv", "json", "dirbs", "tsv-devices"}, "csv, json, dirbs or tsv-devices"},
     {Find, {"text", "json"}, "text or json"},
     {Log, {"text", "json"}, "text or json"},
+    {Usage, {"text", "json"}, "text or json"},
 };
 
 const Formats& FormatsOf(LedgerAction action) {

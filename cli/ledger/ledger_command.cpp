@@ -1,6 +1,7 @@
 // corvane ledger ACTION: the actions on the records (init, list, show,
-// check, void, confirm); next, usage, export and import are in
-// ledger_tools.cpp.
+// check, void, confirm); next and usage are in ledger_usage.cpp, export
+// in ledger_export.cpp, import in ledger_tools.cpp, find, log and copy in
+// ledger_records.h.
 #include <map>
 
 #include "commands.h"
@@ -8,6 +9,7 @@
 #include "ledger_session.h"
 #include "ledger_records.h"
 #include "ledger_tools.h"
+#include "ledger_usage.h"
 #include "text_encoding.h"
 
 namespace corvane::cli {

@@ -54,17 +54,17 @@ TEST(ExportRows, RegistrationFilesOfADualImeiBatch) {
       {"dirbs, two IMEIs to a device",
        Profile(ExportFormat::Dirbs, 2),
        "approved_imei,make,model,status,model_number,brand_name,device_type,radio_interface,device_id\n"
-       "\"35145805000001\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-1\n"
-       "\"35145805000002\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-1\n"
-       "\"35145805000003\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-2\n"
-       "\"35145805000004\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-2\n"},
+       "\"35145805000001\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-1\n"
+       "\"35145805000002\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-1\n"
+       "\"35145805000003\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-2\n"
+       "\"35145805000004\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-2\n"},
       {"dirbs, one IMEI to a device",
        Profile(ExportFormat::Dirbs, 0),
        "approved_imei,make,model,status,model_number,brand_name,device_type,radio_interface,device_id\n"
-       "\"35145805000001\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-1\n"
-       "\"35145805000002\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-2\n"
-       "\"35145805000003\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-3\n"
-       "\"35145805000004\",\"Acme, \"\"Phones\"\"\",'=1+2,whitelist,'+X1,'@brand,Smartphone,'-GSM,7-4\n"},
+       "\"35145805000001\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-1\n"
+       "\"35145805000002\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-2\n"
+       "\"35145805000003\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-3\n"
+       "\"35145805000004\",\"Acme, \"\"Phones\"\"\",\"'=1+2\",whitelist,\"'+X1\",\"'@brand\",Smartphone,\"'-GSM\",7-4\n"},
       {"tsv-devices", Profile(ExportFormat::TsvDevices, 2),
        "351458050000012\t351458050000020\n351458050000038\t351458050000046\n"},
       {"csv, two to a device", Profile(ExportFormat::Csv, 2),
@@ -89,7 +89,7 @@ TEST(ExportRows, ABatchRowNeutralisesNamesButNotNumbers) {
   EXPECT_EQ(Written({&batch, 1}, profile),
             "batch,status,kind,first,last,bodies,step,copies,station,operator,time,version,output,sha256\n"
             "7,issued,IMEI,351458050000046,351458050000012,4,-1,1,\"'=HYPERLINK(\"\"x\"\")\","
-            "\"O'Brien, \"\"Ann\"\"\",2026-12-18T08:00:00Z,1.0.0,'-out.txt,ab12\n");
+            "\"O'Brien, \"\"Ann\"\"\",2026-12-18T08:00:00Z,1.0.0,\"'-out.txt\",ab12\n");
 }
 
 TEST(ExportRows, RefusalsNameTheBatchAndWriteNothing) {
@@ -137,22 +137,6 @@ TEST(ExportRows, RefusalsNameTheBatchAndWriteNothing) {
   Batch two = meid;
   EXPECT_EQ(Written({&two, 1}, Profile(ExportFormat::Csv, 2)),
             "device,identifier 1,identifier 2,kind,batch\n9-1,\"A00000000023299\",\"A000000000232A7\",MEID,9\n");
-}
-
-TEST(ExportRows, CsvCells) {
-  const struct {
-    const char* text;
-    const char* cell;
-  } cases[] = {
-      {"plain", "plain"},         {"", ""},
-      {"a,b", "\"a,b\""},         {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"=SUM(A1)", "'=SUM(A1)"},  {"+1", "'+1"},
-      {"-1", "'-1"},              {"@x", "'@x"},
-      {"\tx", "'\tx"},            {"\rx", "\"'\rx\""},
-      {"=a,b", "\"'=a,b\""},      {"line\nbreak", "\"line\nbreak\""},
-      {"a=b", "a=b"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CsvCell(c.text), c.cell) << c.text;
 }
 
 }  // namespace
