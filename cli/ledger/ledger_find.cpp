@@ -124,8 +124,11 @@ void AppendText(const std::vector<std::string>& batch_columns, const ledger::Loo
       out += '\t';
       out += std::to_string(place.column);
       if (place.last_entry != place.first_entry) {
-        out += " (last copy: line " + std::to_string(place.last_line) + ", column " +
-               std::to_string(place.last_column) + ")";
+        out += " (last copy: line ";
+        out += std::to_string(place.last_line);
+        out += ", column ";
+        out += std::to_string(place.last_column);
+        out += ')';
       }
       out += '\n';
     } else {
