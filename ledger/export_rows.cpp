@@ -1,7 +1,5 @@
 #include "export_rows.h"
 
-#include <cstdio>
-
 #include "check_char.h"
 #include "identifier_space.h"
 #include "text_safety.h"

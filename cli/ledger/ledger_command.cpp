@@ -1,6 +1,7 @@
 // corvane ledger ACTION: the actions on the records (init, list, show,
-// check, void, confirm, find, log, copy); next and usage are in
-// ledger_usage.cpp, export in ledger_export.cpp and import in ledger_tools.cpp.
+// check, void, confirm); next and usage are in ledger_usage.cpp, export
+// in ledger_export.cpp, import in ledger_tools.cpp, find, log and copy in
+// ledger_records.h.
 #include <map>
 
 #include "commands.h"

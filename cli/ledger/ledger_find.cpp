@@ -14,6 +14,7 @@
 #include "line_reader.h"
 #include "lookup.h"
 #include "text_encoding.h"
+#include "text_safety.h"
 #include "text_start.h"
 
 namespace corvane::cli {
@@ -83,24 +84,7 @@ std::string Json(std::string_view text) {
   return out + '"';
 }
 
-std::string JsonName(std::string_view utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
+std::string JsonName(std::string_view utf8) { return ledger::JsonString(utf8); }
 
 std::string Number(std::int64_t value) { return value > 0 ? std::to_string(value) : "null"; }
 
@@ -140,8 +124,11 @@ void AppendText(const std::vector<std::string>& batch_columns, const ledger::Loo
       out += '\t';
       out += std::to_string(place.column);
       if (place.last_entry != place.first_entry) {
-        out += " (last copy: line " + std::to_string(place.last_line) + ", column " +
-               std::to_string(place.last_column) + ")";
+        out += " (last copy: line ";
+        out += std::to_string(place.last_line);
+        out += ", column ";
+        out += std::to_string(place.last_column);
+        out += ')';
       }
       out += '\n';
     } else {

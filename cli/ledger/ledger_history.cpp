@@ -4,49 +4,16 @@
 #include "ledger_records.h"
 #include "ledger_session.h"
 #include "text_encoding.h"
+#include "text_safety.h"
 
 namespace corvane::cli {
 namespace {
 
-// A JSON string of UTF-8 text.
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
+std::string Json(std::string_view text) { return ledger::JsonString(text); }
 
 }  // namespace
 
-std::string ShownName(std::string_view name) {
-  const std::string ansi = AnsiFromUtf8(std::string(name));
-  std::string shown;
-  shown.reserve(ansi.size());
-  for (const char c : ansi) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
+std::string ShownName(std::string_view name) { return AnsiFromUtf8(ledger::ShownText(name)); }
 
 std::string ProcessText(const ledger::ProcessIdentity& process) {
   if (process.pid <= 0 && process.host.empty()) return "-";

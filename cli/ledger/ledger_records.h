@@ -15,9 +15,8 @@ int RunFind(const Invocation& invocation);
 int RunLog(const Invocation& invocation);
 int RunCopy(const Invocation& invocation);
 
-// A name of the ledger (UTF-8) for a terminal: in the program's encoding,
-// with control characters shown as \xHH, so that no name can move the
-// cursor, clear a screen or forge a line.
+// A name of the ledger (UTF-8) for a terminal: ShownText (text_safety.h)
+// in the program's encoding.
 std::string ShownName(std::string_view name);
 
 // "pid@host", or "-" when not known.

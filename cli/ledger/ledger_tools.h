@@ -1,4 +1,4 @@
-// corvane ledger export and import (next and usage: ledger_usage.h).
+// corvane ledger export (ledger_export.cpp) and import (next and usage: ledger_usage.h).
 #pragma once
 
 #include "arguments.h"

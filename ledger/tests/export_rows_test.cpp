@@ -142,21 +142,5 @@ TEST(ExportRows, RefusalsNameTheBatchAndWriteNothing) {
             "device,identifier 1,identifier 2,kind,batch\n9-1,\"A00000000023299\",\"A000000000232A7\",MEID,9\n");
 }
 
-TEST(ExportRows, CsvCells) {
-  const struct {
-    const char* text;
-    const char* cell;
-  } cases[] = {
-      {"plain", "plain"},         {"", ""},
-      {"a,b", "\"a,b\""},         {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"=SUM(A1)", "\"'=SUM(A1)\""},  {"+1", "\"'+1\""},
-      {"-1", "\"'-1\""},              {"@x", "\"'@x\""},
-      {"\tx", "\"'\tx\""},            {"\rx", "\"'\rx\""},
-      {"=a,b", "\"'=a,b\""},      {"line\nbreak", "\"line\nbreak\""},
-      {"a=b", "a=b"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CsvCell(c.text), c.cell) << c.text;
-}
-
 }  // namespace
 }  // namespace corvane::ledger
