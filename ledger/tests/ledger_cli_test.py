@@ -5,7 +5,7 @@ it records against a brute-force model of the bodies.
 
 Usage: ledger_cli_test.py --corvane EXE --work DIR [--server-env FILE] [--shim LIBRARY] BACKEND GROUP
 
-BACKEND is sqlite or postgres; GROUP is records, races, export, faults.
+BACKEND is sqlite or postgres; GROUP is records, races, export, faults, reports.
 """
 
 import argparse
@@ -371,12 +371,15 @@ def main():
     parser.add_argument("--server-env", default="")
     parser.add_argument("--shim", default="")
     parser.add_argument("backend", choices=["sqlite", "postgres"])
-    parser.add_argument("group", choices=["records", "races", "export", "faults"])
+    parser.add_argument("group", choices=["records", "races", "export", "faults", "reports"])
     options = parser.parse_args()
     runner = Runner(options)
     if options.group == "faults":
         import ledger_faults
         getattr(ledger_faults, "faults_" + options.backend)(runner)
+    elif options.group == "reports":
+        import ledger_reports
+        ledger_reports.group_reports(runner)
     else:
         globals()["group_" + options.group](runner)
     if runner.failures:
