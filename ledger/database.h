@@ -31,21 +31,33 @@ class Database {
   virtual std::int64_t Execute(std::string_view sql, std::span<const Value> params) = 0;
 
   // A transaction that writes: it holds, from its start, what serialises the
-  // check and the recording of batches of `kind` whose hulls lie in
-  // [low, high] (SQLite: the database's write lock; PostgreSQL: advisory
-  // locks of the kind and prefixes). Lock may be called again inside it.
+  // check and the recording of batches whose hulls are `hulls` (SQLite: the
+  // database's write lock; PostgreSQL: advisory locks of the kinds and
+  // prefixes, all taken at once, in one order for every station). Lock is
+  // called once, before the checks.
+  struct LockRange {
+    SerialMode kind;
+    std::int64_t low;
+    std::int64_t high;
+  };
   virtual void BeginWrite() = 0;
-  virtual void Lock(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
+  virtual void Lock(std::span<const LockRange> hulls) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
 
   // The rows (kBatchColumns) of the reserved and issued batches of `kind`
-  // whose hulls meet [low, high], through the hull's index.
-  virtual std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
+  // whose hulls meet [low, high], through the hull's index; with_voided:
+  // the voided ones too.
+  virtual std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high,
+                                          bool with_voided = false) = 0;
+  // kind, first_body, step, body_count and status of the batches of `kind`
+  // of any status whose hulls meet [low, high], through the hull's index.
+  virtual std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
 };
 
-// Throw LedgerError when they cannot open the database.
-std::unique_ptr<Database> OpenSqlite(const std::string& path);
+// Throw LedgerError when they cannot open the database. A SQLite file is
+// made only when `create`; `path` as LedgerFilePath gives it.
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create = false);
 std::unique_ptr<Database> OpenPostgres(const std::string& uri);
 
 }  // namespace corvane::ledger

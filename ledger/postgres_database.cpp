@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "database.h"
 #include "identifier_space.h"
 #include "location.h"
+#include "lock_wait.h"
 #include "store.h"
 
 namespace corvane::ledger {
@@ -38,11 +41,11 @@ std::string Numbered(std::string_view sql) {
 
 class PostgresDatabase final : public Database {
  public:
-  explicit PostgresDatabase(const std::string& uri) : where_(MaskPassword(uri)) {
+  explicit PostgresDatabase(const std::string& uri) : where_(ShownLocation(uri)) {
     if (UriHasPassword(uri)) {
-      throw LedgerError("the ledger " + where_ +
-                        ": a password in the URI is refused; put it in the password file (PGPASSFILE or "
-                        "~/.pgpass) instead");
+      throw LedgerError("the ledger " + where_ + ": a password in the " +
+                        (KindOfLocation(uri) == LocationKind::ServerUri ? "URI" : "connection string") +
+                        " is refused; put it in the password file (PGPASSFILE or ~/.pgpass) instead");
     }
     const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
     const char* values[] = {uri.c_str(), "10", "corvane", nullptr};
@@ -55,6 +58,10 @@ class PostgresDatabase final : public Database {
     }
     // Texts are UTF-8 here; the Windows programs' texts are in the ANSI code page.
     PQclear(PQexec(connection_, "SET client_min_messages = warning"));
+    // A lock that another station holds is waited for as long as SQLite's
+    // busy timeout, then given up with "the ledger is busy".
+    const std::string timeout = "SET lock_timeout = " + std::to_string(LockWaitMs());
+    PQclear(PQexec(connection_, timeout.c_str()));
     PQsetClientEncoding(connection_, "UTF8");
   }
   ~PostgresDatabase() override { PQfinish(connection_); }
@@ -83,35 +90,35 @@ class PostgresDatabase final : public Database {
     return changed != nullptr && *changed != '\0' ? std::atoll(changed) : 0;
   }
 
-  void BeginWrite() override {
-    Execute("BEGIN", {});
-    locked_.clear();
-  }
+  void BeginWrite() override { Execute("BEGIN", {}); }
 
-  void Lock(SerialMode kind, std::int64_t low, std::int64_t high) override {
-    const PrefixRange prefixes = PrefixesOf(Progression{kind, low, high - low, 2});
-    const std::int64_t first = prefixes.first;
-    const std::int64_t last = prefixes.last;
-    std::vector<std::int64_t> keys;
-    if (last - first >= kMostPrefixLocks) {
-      keys.push_back(LockKey(kind, -1));
-    } else {
-      for (std::int64_t prefix = first; prefix <= last; ++prefix) keys.push_back(LockKey(kind, prefix));
-    }
-    // Shared on the kind, then exclusive per prefix, in order. A call for
-    // a later batch of the same transaction (import) adds only new keys,
-    // again in order among themselves.
-    for (const std::int64_t key : keys) {
-      if (std::find(locked_.begin(), locked_.end(), key) != locked_.end()) continue;
-      const bool whole_kind = key == LockKey(kind, -1);
-      if (!whole_kind && std::find(locked_.begin(), locked_.end(), -key) == locked_.end()) {
-        const Value shared[] = {LockKey(kind, -1)};
-        Execute("SELECT pg_advisory_xact_lock_shared(?1)", shared);
-        locked_.push_back(-LockKey(kind, -1));
+  // Every key at once, in ascending order: the kind's (shared, or alone and
+  // exclusive past kMostPrefixLocks prefixes), then its prefixes'. Every
+  // transaction takes its keys in this one order, so two never wait for
+  // each other in a circle, and the lock table stays small.
+  void Lock(std::span<const LockRange> hulls) override {
+    std::map<SerialMode, std::set<std::int64_t>> prefixes;
+    std::set<SerialMode> whole;
+    for (const LockRange& hull : hulls) {
+      if (whole.count(hull.kind)) continue;
+      const PrefixRange range = PrefixesOf(Progression{hull.kind, hull.low, hull.high - hull.low, 2});
+      std::set<std::int64_t>& mine = prefixes[hull.kind];
+      for (std::int64_t prefix = range.first; prefix <= range.last && !whole.count(hull.kind); ++prefix) {
+        mine.insert(prefix);
+        if (static_cast<std::int64_t>(mine.size()) > kMostPrefixLocks) whole.insert(hull.kind);
       }
-      const Value exclusive[] = {key};
-      Execute("SELECT pg_advisory_xact_lock(?1)", exclusive);
-      locked_.push_back(key);
+    }
+    for (const auto& [kind, keys] : prefixes) {
+      const Value kind_key[] = {LockKey(kind, -1)};
+      if (whole.count(kind)) {
+        Execute("SELECT pg_advisory_xact_lock(?1)", kind_key);
+        continue;
+      }
+      Execute("SELECT pg_advisory_xact_lock_shared(?1)", kind_key);
+      for (const std::int64_t prefix : keys) {
+        const Value key[] = {LockKey(kind, prefix)};
+        Execute("SELECT pg_advisory_xact_lock(?1)", key);
+      }
     }
   }
 
@@ -120,12 +127,21 @@ class PostgresDatabase final : public Database {
     if (PQstatus(connection_) == CONNECTION_OK) PQclear(PQexec(connection_, "ROLLBACK"));
   }
 
-  std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) override {
+  std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high,
+                                  bool with_voided = false) override {
     std::string sql = "SELECT ";
     sql += kBatchColumns;
-    sql += " FROM batches WHERE kind = ?1 AND hull && int8range(?2, ?3, '[]') AND status <> 'voided'";
+    sql += " FROM batches WHERE kind = ?1 AND hull && int8range(?2, ?3, '[]')";
+    if (!with_voided) sql += " AND status <> 'voided'";
     const Value values[] = {std::string(KindName(kind)), low, high};
     return Query(sql, values);
+  }
+
+  std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) override {
+    const Value values[] = {std::string(KindName(kind)), low, high};
+    return Query("SELECT kind, first_body, step, body_count, status FROM batches WHERE kind = ?1 AND "
+                 "hull && int8range(?2, ?3, '[]')",
+                 values);
   }
 
  private:
@@ -156,6 +172,17 @@ class PostgresDatabase final : public Database {
       if (PQstatus(connection_) != CONNECTION_OK) {
         throw LedgerError("the ledger server " + where_ + " was lost: " + ErrorText());
       }
+      const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+      // lock_not_available: lock_timeout passed; deadlock_detected: the
+      // server broke a wait that no order of this program makes.
+      if (state != nullptr && std::strcmp(state, "55P03") == 0) {
+        throw LedgerError("the ledger is busy: another station has held its lock on " + where_ + " for more than " +
+                          LockWaitText() + "; try again");
+      }
+      if (state != nullptr && std::strcmp(state, "40P01") == 0) {
+        throw LedgerError("the ledger is busy: the server " + where_ +
+                          " broke off a wait for another session's lock; try again");
+      }
       const char* text = result ? PQresultErrorMessage(result.get()) : nullptr;
       std::string message = text != nullptr && *text != '\0' ? text : ErrorText();
       while (!message.empty() && message.back() == '\n') message.pop_back();
@@ -178,7 +205,6 @@ class PostgresDatabase final : public Database {
 
   std::string where_;
   PGconn* connection_ = nullptr;
-  std::vector<std::int64_t> locked_;  // keys taken in this transaction; negative: shared
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text_safety.h"
+
 namespace corvane::ledger {
 
 RequestedBatch BatchOf(const GenerateBatch& request, const BatchOrigin& origin) {
@@ -16,6 +18,8 @@ RequestedBatch BatchOf(const GenerateBatch& request, const BatchOrigin& origin) 
   batch.bodies = *bodies.bodies;
   batch.start = std::string(request.start);
   batch.copies = request.copies < 1 ? 1 : request.copies;
+  batch.columns = request.columns < 1 ? 1 : request.columns;
+  batch.entries = request.count;
   batch.station = origin.station;
   batch.operator_name = origin.operator_name;
   batch.time_utc = UtcNow();
@@ -40,14 +44,35 @@ Reservation::Begun Reservation::Reserve(std::unique_ptr<Store> store, Batch batc
 }
 
 void Reservation::Issue(std::string_view sha256) {
-  if (!store_->ChangeStatus(id_, Status::Reserved, Status::Issued, sha256, {})) {
-    throw LedgerError("batch " + std::to_string(id_) + " is no longer reserved");
+  if (store_->ChangeStatus(id_, Status::Reserved, Status::Issued, sha256, {})) return;
+  const std::optional<Batch> now = store_->Find(id_);
+  std::string what = "batch " + std::to_string(id_);
+  if (!now) {
+    what += " is no longer in the ledger";
+  } else if (now->status == Status::Voided) {
+    what += " was voided while this run wrote it";
+    if (!now->void_reason.empty()) what += " (reason: " + now->void_reason + ")";
+  } else {
+    what += " is " + std::string(StatusName(now->status)) + " already, not by this run";
   }
+  throw NoLongerReserved(what);
 }
 
 bool Reservation::Void(std::string_view reason) noexcept {
   try {
-    return store_->ChangeStatus(id_, Status::Reserved, Status::Voided, {}, reason);
+    // The reason is the program's, from what the system said (a file name
+    // in any bytes): made storable rather than refused, so that the batch
+    // is freed.
+    return store_->ChangeStatus(id_, Status::Reserved, Status::Voided, {}, StorableText(reason));
+  } catch (...) {
+    return false;
+  }
+}
+
+bool Reservation::Withdraw(std::string_view reason) noexcept {
+  try {
+    return store_->ChangeStatus(id_, Status::Issued, Status::Voided, {}, reason) ||
+           store_->ChangeStatus(id_, Status::Reserved, Status::Voided, {}, reason);
   } catch (...) {
     return false;
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "events.h"
 
 namespace corvane::ledger {
 
@@ -47,14 +48,23 @@ struct Outcome {
 };
 
 struct ListFilter {
-  std::string since;  // recorded at or after this UTC time ("2026-12-17" or "2026-12-17T08:00:00Z")
+  // Recorded at or after this time, in the form of the ledger's times
+  // ("2026-12-17T08:00:00Z", as UtcTimeOf gives it), which orders as time
+  // does: fixed width, UTC, most significant first.
+  std::string since;
   std::string station;
   std::optional<Status> status;
   std::optional<SerialMode> kind;
 };
 
+// A batch's bodies and status: all that counting the bodies of batches needs.
+struct Span {
+  Progression bodies;
+  Status status = Status::Reserved;
+};
+
 // The version of the schema that this program makes and reads.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 class Database;
 
@@ -75,36 +85,73 @@ class Store {
   // a body with `bodies`; voided batches take no bodies.
   std::optional<Conflict> FindConflict(const Progression& bodies);
 
+  // On a server: sets up the roles of stations and supervisors (roles.h),
+  // in one transaction; running it again changes nothing. Throws
+  // LedgerError on a SQLite file, whose file permissions are its guard.
+  void SetUpRoles();
+
+  // Who the events of this store's changes name; by default this process,
+  // with each batch's own station and operator.
+  void SetActor(Actor actor);
+
   // Checks each batch against the ledger and the batches before it in the
-  // call, and records it with its status, all in one transaction. With
+  // call, and records it with its status, all in one transaction, each with
+  // its event: reserved, imported (recorded issued) or voided. With
   // all_or_nothing a single conflict records none of them.
   std::vector<Outcome> Record(std::span<const Batch> batches, bool all_or_nothing);
 
-  // Sets the status of batch `id` to `to` if it is `from` now; false when it
-  // was not (or there is no such batch). sha256 is set when not empty, the
-  // reason when `to` is voided.
-  bool ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason);
+  // Sets the status of batch `id` to `to` if it is `from` now, and appends
+  // its event (`event`, else the one that `to` names), in one transaction;
+  // false when it was not (or there is no such batch). sha256 is set when
+  // not empty, the reason when `to` is voided. Throws LedgerError when the
+  // server's roles refuse the change to this login.
+  bool ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
+                    std::optional<EventKind> event = std::nullopt);
+
+  // Records batches of another ledger (`from`, for the copied event) with
+  // their records as they are and their histories (histories[i] for
+  // batches[i]), then a copied event each, all or none in one transaction.
+  // A reserved or issued batch that shares a body with a recorded one, or
+  // with one before it in the call, is refused, as in Record.
+  std::vector<Outcome> Copy(std::span<const Batch> batches, std::span<const std::vector<Event>> histories,
+                            std::string_view from);
+
+  // The events, oldest first.
+  std::vector<Event> Events(const EventFilter& filter);
 
   std::optional<Batch> Find(std::int64_t id);
   // By number, oldest first.
   std::vector<Batch> List(const ListFilter& filter);
   // The reserved and issued batches whose hulls meet [low, high].
   std::vector<Batch> Active(SerialMode kind, std::int64_t low, std::int64_t high);
+  // Every batch, voided ones too, whose hull meets [low, high].
+  std::vector<Batch> Holding(SerialMode kind, std::int64_t low, std::int64_t high);
+
+  // The bodies and status of the batches of `kind`, voided ones too, whose
+  // hulls meet [low, high], through the hull's index; of every batch in the
+  // ledger when `kind` is empty. Unordered.
+  std::vector<Span> Spans(std::optional<SerialMode> kind, std::int64_t low, std::int64_t high);
 
   // Where the ledger is, for messages: the file, or the URI with its password masked.
   std::string Where() const;
 
  private:
   std::optional<Conflict> ConflictIn(const Progression& bodies);
+  bool ChangeStatusOnce(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
+                        std::optional<EventKind> event);
+  std::string RefusedByRoles(std::int64_t id, Status to) const;
+  std::int64_t Insert(const Batch& batch);
+  void Append(const Event& event);
   std::unique_ptr<Database> database_;
+  Actor actor_;
 };
 
-// Opens the ledger at `location`: a postgresql:// or postgres:// URI is a
-// server, anything else a SQLite file, created on first use with the
-// schema. Throws LedgerError.
-// A SQLite ledger without a schema gets one; a server's schema is made by
-// `corvane ledger init`. Unless `for_init`, a schema of another version is
-// refused with a message that says what to do.
+// Opens the ledger at `location` (location.h): a server's URI or
+// key-value string, or a SQLite file. Throws LedgerError, with a message
+// that says what to do, for a blank location, a SQLite file that does not
+// exist (unless `for_init`, which creates it), and, unless `for_init`, a
+// ledger without a schema or with one of another version: both databases'
+// schemas are made by `corvane ledger init` alone.
 std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init = false);
 
 }  // namespace corvane::ledger

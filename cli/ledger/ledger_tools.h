@@ -1,12 +1,10 @@
-// corvane ledger next, usage, export and import.
+// corvane ledger export and import (next and usage: ledger_usage.h).
 #pragma once
 
 #include "arguments.h"
 
 namespace corvane::cli {
 
-int RunNext(const Invocation& invocation);
-int RunUsage(const Invocation& invocation);
 int RunExport(const Invocation& invocation);
 int RunImport(const Invocation& invocation);
 
