@@ -132,6 +132,41 @@ TEST(LedgerArguments, EmptyNamesRefusedOptionByOption) {
   }
 }
 
+// Numbers as the ledger's options take them: batch numbers of up to 18
+// digits, counts in the 32-bit range, anything else named in the message.
+TEST(LedgerArguments, NumbersAtTheirLimits) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string_view message;  // empty: accepted
+  } cases[] = {
+      {{"ledger", "show", "123456789012345678"}, ""},
+      {{"ledger", "show", "1234567890123456789"}, "not a batch number: '1234567890123456789'"},
+      {{"ledger", "next", "--prefix", "35145805", "--count", "2147483647"}, ""},
+      {{"ledger", "next", "--prefix", "35145805", "--count", "2147483648"},
+       "--count: not a whole number in the 32-bit range: '2147483648'"},
+      {{"ledger", "check", "--start", "35145805000000", "--step", "x5"},
+       "--step: not a whole number in the 32-bit range: 'x5'"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = ParseArguments(c.args);
+    if (c.message.empty()) {
+      EXPECT_NE(r.kind, ParseResult::Kind::Error) << r.text;
+    } else {
+      ASSERT_EQ(r.kind, ParseResult::Kind::Error) << c.message;
+      EXPECT_NE(r.text.find(c.message), std::string::npos) << r.text;
+    }
+  }
+  EXPECT_EQ(Parse({"ledger", "show", "123456789012345678"}).invocation.ledger.ids,
+            (std::vector<std::int64_t>{123456789012345678}));
+}
+
+// The sizes of a prefix that the help gives are those the ledger counts.
+TEST(LedgerArguments, HelpGivesThePrefixSizes) {
+  const std::string usage = Parse({"ledger", "usage", "--help"}).text;
+  EXPECT_NE(usage.find("of its 1,000,000 (IMEI) or 16,777,216 (MEID)"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("from 90 %"), std::string::npos) << usage;
+}
+
 TEST(LedgerArguments, HelpOfTheLedgerAndEachAction) {
   const ParseResult top = Parse({"ledger", "--help"});
   EXPECT_EQ(top.kind, ParseResult::Kind::Help);

@@ -5,7 +5,8 @@ it records against a brute-force model of the bodies.
 
 Usage: ledger_cli_test.py --corvane EXE --work DIR [--server-env FILE] [--shim LIB] BACKEND GROUP
 
-BACKEND is sqlite or postgres; GROUP is records, races, export, faults, guard, history.
+BACKEND is sqlite or postgres; GROUP is records, races, export, faults, guard, history,
+reports.
 """
 
 import argparse
@@ -442,7 +443,7 @@ def main():
     parser.add_argument("--server-env", default="")
     parser.add_argument("--shim", default="", help="the system call shim (cli/tests/shims), for the faults")
     parser.add_argument("backend", choices=["sqlite", "postgres"])
-    parser.add_argument("group", choices=["records", "races", "export", "faults", "guard", "history"])
+    parser.add_argument("group", choices=["records", "races", "export", "faults", "guard", "history", "reports"])
     options = parser.parse_args()
     runner = Runner(options)
     if options.group == "faults":
@@ -454,6 +455,9 @@ def main():
     elif options.group == "history":
         import ledger_history_cli
         ledger_history_cli.group_history(runner)
+    elif options.group == "reports":
+        import ledger_reports
+        ledger_reports.group_reports(runner)
     else:
         globals()["group_" + options.group](runner)
     if runner.failures:
