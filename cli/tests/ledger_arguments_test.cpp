@@ -163,7 +163,7 @@ TEST(LedgerArguments, NumbersAtTheirLimits) {
 // The sizes of a prefix that the help gives are those the ledger counts.
 TEST(LedgerArguments, HelpGivesThePrefixSizes) {
   const std::string usage = Parse({"ledger", "usage", "--help"}).text;
-  EXPECT_NE(usage.find("of its 1,000,000 (IMEI) or 16,777,216 (MEID)"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("its 1,000,000 (IMEI) or 16,777,216 (MEID)"), std::string::npos) << usage;
   EXPECT_NE(usage.find("from 90 %"), std::string::npos) << usage;
 }
 

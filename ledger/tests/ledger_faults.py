@@ -329,6 +329,7 @@ def faults_postgres(r):
         subprocess.run([script, "resume", r.server["DIR"]], check=True)
     r.expect(f"server stopped during a run: exit 2 ({err!r})", run.returncode, 2)
     r.expect("server stopped during a run: says to confirm", b"corvane ledger confirm 3" in err, True)
+    r.expect("server stopped during a run: says the server was lost", b"was lost" in err, True)
     r.expect("server stopped during a run: the output complete",
              written, subprocess.run([r.exe, "generate", "--start", "35145809700000", "--count", "1000", "--eol", "lf"],
                                      capture_output=True).stdout)

@@ -216,7 +216,8 @@ def next_and_usage(r):
         got[(cells["kind"], cells["prefix"].split(" ")[0])] = (int(cells["issued"]), "warning" in line)
     expected = {key: (n, n >= (0x1000000 if key[0] == "MEID" else 1000000) * 9 // 10)
                 for key, n in per_prefix.items()}
-    r.expect("usage: the issued bodies per prefix, warned from 90 %", got, expected)
+    # A prefix that a batch reaches with none of its issued bodies may be listed, with 0.
+    r.expect("usage: the issued bodies per prefix, warned from 90 %", {k: v for k, v in got.items() if v[0]}, expected)
     r.expect("usage: the rows that show the edges", [got.get(("IMEI", p)) for p in
                                                      ("35145931", "35145932", "35145933", "35145934", "35145935")],
              [(70, False), (15, False), (899999, False), (900000, True), (100000, False)])

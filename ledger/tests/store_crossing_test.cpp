@@ -108,6 +108,9 @@ const Race kRaces[] = {
     {"a spans 100 TACs (the kind's lock), b lies in one in their middle",
      {kImei, kTac * kPerTac, 999'983, 101},
      {kImei, kTac * kPerTac + 50 * 999'983, 1, 1}},
+    {"a and b each span 100 TACs (the kind's lock), meeting in their middle",
+     {kImei, kTac * kPerTac, 999'983, 101},
+     {kImei, kTac * kPerTac + 50 * 999'983 - 60 * 1'000'003, 1'000'003, 101}},
     {"a spans 101 codes going down, b lies in its lowest",
      {kMeid, (kCode + 100) * kPerCode + 7, -kPerCode, 101},
      {kMeid, kCode * kPerCode, 1, 20}},
@@ -118,11 +121,13 @@ const Race kRaces[] = {
 // it. On PostgreSQL another session holds the table against inserts until
 // both stations wait for a lock: with sound locking one waits for the
 // other's prefix lock, with locking that misses a prefix both have checked
-// and wait to insert, and both would be recorded. SQLite takes its one
-// write lock for the whole transaction; there the race is run many times.
+// and wait to insert, and both would be recorded. Then the stations race
+// freely a few more times, where locks taken in a bad order would deadlock.
+// SQLite takes its one write lock for the whole transaction; there the
+// race is run many times.
 TEST_P(CrossingTest, TwoStationsAcrossPrefixesNeverBothRecord) {
   const bool postgres = GetParam() == Dialect::Postgres;
-  const int rounds = postgres ? 3 : 30;
+  const int rounds = postgres ? 8 : 30;
   const auto station_a = OpenStore(location_);
   const auto station_b = OpenStore(location_);
   std::unique_ptr<Database> holder, watcher;
@@ -139,7 +144,8 @@ TEST_P(CrossingTest, TwoStationsAcrossPrefixesNeverBothRecord) {
       const std::int64_t prefixes = 200 * ++place;
       const Batch a = BatchOf(Shifted(race.a, prefixes), "a");
       const Batch b = BatchOf(Shifted(race.b, prefixes), "b");
-      if (postgres) {
+      const bool hold = postgres && round < 3;
+      if (hold) {
         holder->Execute("BEGIN", {});
         holder->Execute("LOCK TABLE batches IN EXCLUSIVE MODE", {});
       }
@@ -151,7 +157,7 @@ TEST_P(CrossingTest, TwoStationsAcrossPrefixesNeverBothRecord) {
       };
       std::thread thread_a(station, std::ref(*station_a), std::cref(a), std::ref(got_a));
       std::thread thread_b(station, std::ref(*station_b), std::cref(b), std::ref(got_b));
-      if (postgres) {
+      if (hold) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (watcher->Query("SELECT count(*) FROM pg_locks WHERE NOT granted", {}).at(0).at(0) != "2" &&
                std::chrono::steady_clock::now() < deadline) {
