@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Benchmarks the command-line tool corvane by hand (not part of CTest):
-#   1. each command against cat on the same bytes, on one processor, with
-#      the files in the page cache: the two run one after the other, RUNS
-#      times, and the table gives the medians and the median of the ratios
-#      of the pairs:
+#   1. each command against cat and against dd bs=1M on the same bytes,
+#      on one processor (taskset), with the files in the page cache: the
+#      three run one after the other, RUNS times, and the table gives the
+#      medians and the medians of the ratios within each round:
 #        generate --count 10000000 -o new.txt   against  cat gen.txt > copy.txt
 #        generate --count 10000000 > /dev/null  against  cat gen.txt > /dev/null
-#        complete bodies.txt -o new.txt         against  cat bodies.txt > copy.txt
-#        complete bodies.txt > /dev/null        against  cat bodies.txt > /dev/null
-#        check gen.txt                          against  cat gen.txt > /dev/null
+#        complete BODIES -o new.txt             against  cat BODIES > copy.txt
+#        complete BODIES > /dev/null            against  cat BODIES > /dev/null
+#        check LIST                             against  cat LIST > /dev/null
 #        info --json <ids.txt > /dev/null       against  cat ids.txt > /dev/null
-#      (gen.txt: 10,000,000 identifiers; bodies.txt: their 10,000,000 bodies
-#      with CR LF; ids.txt: 1,000,000 identifiers, half IMEI, half MEID);
-#   2. the peak memory of generate and complete at 1,000,000 and 100,000,000
-#      lines (the second file takes 1.7 GB; SKIP_100M=1 takes 10,000,000);
+#      (and the same with dd bs=1M in place of cat). Each input comes in
+#      two kinds, as the system holds a file written in one write and one
+#      written in small pieces differently: BODIES is bodies-one.txt (one
+#      write) and bodies-sed.txt (written by sed, a line at a time through
+#      its buffer), 10,000,000 bodies with CR LF; LIST is gen.txt (written
+#      by generate in chunks) and gen-sed.txt (by sed), 10,000,000
+#      identifiers; ids.txt: 1,000,000 identifiers, half IMEI, half MEID;
+#   2. the peak memory of generate, complete and check at 1,000,000 and
+#      100,000,000 lines (the second file takes 1.7 GB; SKIP_100M=1 takes
+#      10,000,000);
 #   3. info --json on 1,000,000 and 4,000,000 identifiers: peak memory;
 #   4. check --duplicates of a 10,000,000-line file with 10,000 duplicates,
 #      against LC_ALL=C sort -S 50% --parallel=$(nproc) FILE | uniq -d, and
@@ -26,7 +32,8 @@
 #
 # Usage: bench/cli.sh [CORVANE]    (default: builds build/bench-cli natively)
 # Environment: RUNS (default 7), CPU (the processor to run on, default the
-# last one), BENCH_DIR (default build/bench-cli-work), RATIOS_ONLY=1 (stop
+# last one), TIMES=cpu (section 1 compares processor times, user and
+# system, rather than wall times: steadier on a loaded machine), BENCH_DIR (default build/bench-cli-work), RATIOS_ONLY=1 (stop
 # after the table of section 1), BASELINE (another build of corvane, run
 # interleaved in section 1 for a before-and-after table).
 set -euo pipefail
@@ -78,77 +85,99 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "corvane: $corvane"
 echo "folder:  $work ($(df -T . | awk 'NR == 2 { print $2 }'))"
-echo "runs:    $runs pairs (section 1), best of $runs (sections 3 and 4); load: $(cut -d" " -f1-3 /proc/loadavg)"
+echo "runs:    $runs rounds (section 1), best of $runs (sections 3 and 4); load: $(cut -d" " -f1-3 /proc/loadavg)"
 echo
 
 # once FILE COMMAND...: one run of COMMAND (a shell command line) on
-# processor $cpu, its output file FILE removed first; sets run_s.
+# processor $cpu, its output file FILE removed first; sets run_s to its
+# wall time, or with TIMES=cpu to the processor time (user and system) of
+# the command and its children.
 once() {
   local file=$1 start end
   rm -f "$file"
   sync -f . 2>/dev/null || true
+  local TIMEFORMAT='%3U %3S'  # bash's own clock of the children, to the millisecond
   start=$(date +%s%N)
-  taskset -c "$cpu" sh -c "$2"
+  { time taskset -c "$cpu" sh -c "$2" 2>&3; } 3>&2 2>once-time.txt
   end=$(date +%s%N)
-  run_s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
+  if [ "${TIMES:-wall}" = cpu ]; then
+    run_s=$(awk '{ printf "%.4f", $1 + $2 }' once-time.txt)
+  else
+    run_s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
+  fi
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# pair NAME FILE COMMAND CAT: $runs runs of COMMAND and of CAT, one after
-# the other; prints the medians and the median ratio. With BASELINE set,
-# each run of COMMAND is preceded by one of the same command with
-# $BASELINE in place of corvane, and its medians come first.
+# pair NAME COMMAND INPUT SINK: $runs rounds of COMMAND (which writes
+# new.txt or nothing), then cat INPUT >SINK, then dd if=INPUT of=SINK bs=1M;
+# prints the medians and the medians of the ratios within each round. With
+# BASELINE set, each round starts with the same command with $BASELINE in
+# place of corvane, and its median and its median ratio to dd come first.
 pair() {
-  local name=$1 file=$2 command=$3 reference=$4 times=() cats=() ratios=() olds=() old_ratios=()
+  local name=$1 command=$2 input=$3 sink=$4 times=() cats=() dds=() to_cat=() to_dd=() olds=() old_ratios=()
   for _ in $(seq "$runs"); do
     if [ -n "$baseline" ]; then
-      once "$file" "${command/#$c /$baseline }"; olds+=("$run_s")
+      once new.txt "${command/#$c /$baseline }"; olds+=("$run_s")
     fi
-    once "$file" "$command"; times+=("$run_s")
-    once copy.txt "$reference"; cats+=("$run_s")
-    ratios+=("$(ratio "${times[-1]}" "$run_s")")
-    [ -z "$baseline" ] || old_ratios+=("$(ratio "${olds[-1]}" "$run_s")")
+    once new.txt "$command"; times+=("$run_s")
+    once copy.txt "cat $input >$sink"; cats+=("$run_s")
+    once copy.txt "dd if=$input of=$sink bs=1M status=none"; dds+=("$run_s")
+    to_cat+=("$(ratio "${times[-1]}" "${cats[-1]}")")
+    to_dd+=("$(ratio "${times[-1]}" "${dds[-1]}")")
+    [ -z "$baseline" ] || old_ratios+=("$(ratio "${olds[-1]}" "${dds[-1]}")")
   done
   local before=""
   if [ -n "$baseline" ]; then
     before=$(printf '%8s s %6s  ' "$(printf '%s\n' "${olds[@]}" | median)" "$(printf '%s\n' "${old_ratios[@]}" | median)")
   fi
-  printf '%-44s %s%8s s %8s s %6s\n' "$name" "$before" "$(printf '%s\n' "${times[@]}" | median)" \
-    "$(printf '%s\n' "${cats[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)"
+  printf '%-40s %s%8s s %8s s %6s %8s s %6s\n' "$name" "$before" "$(printf '%s\n' "${times[@]}" | median)" \
+    "$(printf '%s\n' "${cats[@]}" | median)" "$(printf '%s\n' "${to_cat[@]}" | median)" \
+    "$(printf '%s\n' "${dds[@]}" | median)" "$(printf '%s\n' "${to_dd[@]}" | median)"
 }
 
 "$corvane" generate --start 35145805000001 --count 10000000 -o gen.txt
-"$corvane" generate --start 35145805000001 --count 10000000 | sed 's/.\r$/\r/' >bodies.txt
+sed '' gen.txt >gen-sed.txt
+"$corvane" generate --start 35145805000001 --count 10000000 | sed 's/.\r$/\r/' >bodies-sed.txt
+dd if=bodies-sed.txt of=bodies-one.txt bs=256M iflag=fullblock status=none
 "$corvane" generate --start 35145805000001 --count 500000 >ids.txt
 "$corvane" generate --start A0000000000000 --meid --step 7919 --count 500000 >>ids.txt
-"$corvane" complete bodies.txt -o new.txt
-cmp -s new.txt gen.txt || { echo "complete differs from generate" >&2; exit 1; }
-cat gen.txt bodies.txt ids.txt >/dev/null  # into the page cache
+for bodies in bodies-one.txt bodies-sed.txt; do
+  "$corvane" complete "$bodies" -o new.txt
+  cmp -s new.txt gen.txt || { echo "complete $bodies differs from generate" >&2; exit 1; }
+done
+cat gen.txt gen-sed.txt bodies-one.txt bodies-sed.txt ids.txt >/dev/null  # into the page cache
 
-echo "1. against cat on the same bytes, processor $cpu, medians of $runs pairs"
-echo "   (gen.txt $(wc -c <gen.txt) bytes, bodies.txt $(wc -c <bodies.txt) bytes, ids.txt $(wc -c <ids.txt) bytes)"
+echo "1. against cat and dd bs=1M on the same bytes, processor $cpu, medians of $runs rounds, ${TIMES:-wall} times"
+echo "   (gen.txt $(wc -c <gen.txt) bytes, bodies-*.txt $(wc -c <bodies-one.txt) bytes, ids.txt $(wc -c <ids.txt) bytes)"
 if [ -n "$baseline" ]; then
-  echo "   baseline: $baseline, run before corvane in each pair"
-  printf '%-44s %10s %6s  %10s %10s %6s\n' "corvane" "baseline" "ratio" "corvane" "cat" "ratio"
+  echo "   baseline: $baseline, run first in each round"
+  printf '%-40s %10s %6s  %10s %10s %6s %10s %6s\n' "corvane" "baseline" "/dd" "corvane" "cat" "/cat" "dd" "/dd"
 else
-  printf '%-44s %10s %10s %6s\n' "corvane" "corvane" "cat" "ratio"
+  printf '%-40s %10s %10s %6s %10s %6s\n' "corvane" "corvane" "cat" "/cat" "dd" "/dd"
 fi
 c=$corvane
-pair "generate --count 10000000 -o new.txt" new.txt \
-  "$c generate --start 35145805000001 --count 10000000 -o new.txt" "cat gen.txt >copy.txt"
-pair "generate --count 10000000 > /dev/null" new.txt \
-  "$c generate --start 35145805000001 --count 10000000 >/dev/null" "cat gen.txt >/dev/null"
-pair "complete bodies.txt -o new.txt" new.txt "$c complete bodies.txt -o new.txt" "cat bodies.txt >copy.txt"
-pair "complete bodies.txt > /dev/null" new.txt "$c complete bodies.txt >/dev/null" "cat bodies.txt >/dev/null"
-pair "check gen.txt" new.txt "$c check gen.txt >/dev/null" "cat gen.txt >/dev/null"
-pair "info --json <ids.txt > /dev/null" new.txt "$c info --json <ids.txt >/dev/null" "cat ids.txt >/dev/null"
-echo "   goals: complete at most 1.5 (new file) and 2 (/dev/null); generate -o at most 1.15"
-rm -f new.txt copy.txt
+pair "generate --count 10000000 -o new.txt" "$c generate --start 35145805000001 --count 10000000 -o new.txt" \
+  gen.txt copy.txt
+pair "generate --count 10000000 > /dev/null" "$c generate --start 35145805000001 --count 10000000 >/dev/null" \
+  gen.txt /dev/null
+for bodies in bodies-one.txt bodies-sed.txt; do
+  pair "complete $bodies -o new.txt" "$c complete $bodies -o new.txt" "$bodies" copy.txt
+done
+for bodies in bodies-one.txt bodies-sed.txt; do
+  pair "complete $bodies > /dev/null" "$c complete $bodies >/dev/null" "$bodies" /dev/null
+done
+for list in gen.txt gen-sed.txt; do
+  pair "check $list" "$c check $list >/dev/null" "$list" /dev/null
+done
+pair "info --json <ids.txt > /dev/null" "$c info --json <ids.txt >/dev/null" ids.txt /dev/null
+echo "   goals: complete -o at most 1.5 of dd; check at most 3 of cat; generate -o at most 1.15 of cat"
+echo "   load at the end: $(cut -d" " -f1-3 /proc/loadavg)"
+rm -f new.txt copy.txt gen-sed.txt bodies-one.txt bodies-sed.txt
 [ "${RATIOS_ONLY:-0}" != 1 ] || exit 0
 echo
 
-# 2. peak memory of generate and complete at 1,000,000 and 100,000,000 lines.
+# 2. peak memory of generate, complete and check at 1,000,000 and 100,000,000 lines.
 large=100000000
 [ "${SKIP_100M:-0}" != 1 ] || large=10000000
 runs=1
@@ -157,7 +186,9 @@ for count in 1000000 "$large"; do
   gen_kib=$peak_kib
   sed 's/.\r$/\r/' mem.txt >mem-bodies.txt
   measure /dev/null mem-out.txt "$corvane" complete mem-bodies.txt -o mem-out.txt
-  echo "2. $count lines: generate peak $gen_kib KiB, complete peak $peak_kib KiB"
+  complete_kib=$peak_kib
+  measure /dev/null mem-out.txt "$corvane" check mem.txt
+  echo "2. $count lines: generate peak $gen_kib KiB, complete peak $complete_kib KiB, check peak $peak_kib KiB"
   rm -f mem.txt mem-bodies.txt mem-out.txt
 done
 echo "   goal: the same peak (within 1024 KiB) at both counts"

@@ -26,6 +26,18 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   endif()
 endif()
 
+# Time limits of the tests that run under Wine, as a multiple of what they
+# need on an ordinary machine: the i686 programs run about three times as
+# slowly under qemu-i386, more on a loaded machine. The limits catch a test
+# that hangs; every wait inside a test has a deadline of its own.
+if(wine_i386 STREQUAL "qemu")
+  set(default_factor 3)
+else()
+  set(default_factor 1)
+endif()
+set(CORVANE_TEST_TIMEOUT_FACTOR ${default_factor} CACHE STRING
+    "Multiplies the time limits of the tests under Wine (3 where the i686 tests run under qemu-i386)")
+
 # Marks tests that need Wine as disabled where Wine cannot run them.
 function(corvane_wine_tests)
   if(CORVANE_WINE_TESTS_DISABLED)
@@ -70,6 +82,9 @@ function(corvane_add_test)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
   endif()
   if(T_TIMEOUT)
+    if(CMAKE_CROSSCOMPILING)
+      math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${CORVANE_TEST_TIMEOUT_FACTOR}")
+    endif()
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
 endfunction()

@@ -65,8 +65,9 @@ class Database {
   virtual std::vector<std::int64_t> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
 };
 
-// Throw LedgerError when they cannot open the database.
-std::unique_ptr<Database> OpenSqlite(const std::string& path);
+// Throw LedgerError when they cannot open the database. A SQLite file is
+// made only when `create`; `path` as LedgerFilePath gives it.
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create = false);
 std::unique_ptr<Database> OpenPostgres(const std::string& uri);
 
 }  // namespace corvane::ledger

@@ -42,11 +42,11 @@ std::string Numbered(std::string_view sql) {
 
 class PostgresDatabase final : public Database {
  public:
-  explicit PostgresDatabase(const std::string& uri) : where_(MaskPassword(uri)) {
+  explicit PostgresDatabase(const std::string& uri) : where_(ShownLocation(uri)) {
     if (UriHasPassword(uri)) {
-      throw LedgerError("the ledger " + where_ +
-                        ": a password in the URI is refused; put it in the password file (PGPASSFILE or "
-                        "~/.pgpass) instead");
+      throw LedgerError("the ledger " + where_ + ": a password in the " +
+                        (KindOfLocation(uri) == LocationKind::ServerUri ? "URI" : "connection string") +
+                        " is refused; put it in the password file (PGPASSFILE or ~/.pgpass) instead");
     }
     const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
     const char* values[] = {uri.c_str(), "10", "corvane", nullptr};

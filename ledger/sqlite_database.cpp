@@ -45,14 +45,20 @@ constexpr int kReadOnlyFile = SQLITE_READONLY | (100 << 8);
 
 class SqliteDatabase final : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path) : path_(path) {
+  SqliteDatabase(const std::string& path, bool create) : path_(ShownLocation(path)) {
     if (IsUncPath(path) || IsOnNetworkShare(path)) {
-      throw LedgerError("the ledger " + path +
+      throw LedgerError("the ledger " + path_ +
                         " is on a network share, where SQLite's locking cannot be trusted: use a PostgreSQL "
                         "server (--ledger postgresql://HOST/DATABASE)");
     }
+    // Only `corvane ledger init` makes a ledger: a mistyped path must not
+    // quietly become a new, empty one.
+    if (!create && !LedgerFileExists(path)) {
+      throw LedgerError("the ledger " + path_ + " does not exist; create it with 'corvane ledger init --ledger " +
+                        path_ + "'");
+    }
     RestoreSharedMemoryWriting(path);
-    int code = Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    int code = Open(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
     const int primary = code & 0xff;
     if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || code == kReadOnlyFile) &&
         std::filesystem::exists(FsPath(path))) {
@@ -284,6 +290,8 @@ class SqliteDatabase final : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create) {
+  return std::make_unique<SqliteDatabase>(path, create);
+}
 
 }  // namespace corvane::ledger

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "dialog_settings.h"
+#include "gbk_text.h"
+#include "shown_text.h"
 
 namespace corvane::app {
 namespace {
 
-// The component's stored settings.
-constexpr const char* kFilter = "文本文件(*.txt)|*.txt";
+// The component's stored settings; the filter's description is in the
+// window's language.
 constexpr const char* kDefaultExtension = "*.txt";
 constexpr DWORD kOptions = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT |
                            OFN_HIDEREADONLY;
@@ -22,17 +24,17 @@ DWORD OptionsFor(FileDialog::Kind kind) {
          (kind == FileDialog::Kind::Save ? kOptions & ~OFN_FILEMUSTEXIST : kOptions);
 }
 
-// Room for the longest path the ANSI dialogs return.
+// Room for the longest path the dialogs return.
 constexpr std::size_t kPathRoom = 32768;
 
 // Shows the system dialog proposing `initial`; on confirmation sets `chosen`.
-bool RunDialog(HWND owner, FileDialog::Kind kind, const std::string& initial, std::string& chosen) {
-  static const std::string filter = FilterList(kFilter);
-  static const std::string extension = DefaultExtension(kDefaultExtension);
-  std::vector<char> path(kPathRoom, '\0');
+bool RunDialog(HWND owner, FileDialog::Kind kind, const std::wstring& initial, std::wstring& chosen) {
+  const std::wstring filter = WideFrom(CodePageOf(CurrentLanguage()), FilterList(TableText(TextId::TextFilesFilter)));
+  static const std::wstring extension = WideFromGbk(DefaultExtension(kDefaultExtension));
+  std::vector<wchar_t> path(kPathRoom, L'\0');
   initial.copy(path.data(), path.size() - 1);
 
-  OPENFILENAMEA ofn{};
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
   ofn.lpstrFilter = filter.c_str();
@@ -43,7 +45,7 @@ bool RunDialog(HWND owner, FileDialog::Kind kind, const std::string& initial, st
   ofn.Flags = OptionsFor(kind);
 
   const BOOL confirmed =
-      kind == FileDialog::Kind::Open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn);
+      kind == FileDialog::Kind::Open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
   if (confirmed) chosen = path.data();
   return confirmed != 0;
 }
@@ -51,12 +53,12 @@ bool RunDialog(HWND owner, FileDialog::Kind kind, const std::string& initial, st
 }  // namespace
 
 bool FileDialog::Show(HWND owner, Kind kind) {
-  std::string chosen;
+  std::wstring chosen;
   bool confirmed = RunDialog(owner, kind, file_name_, chosen);
   // A remembered name that the dialog refuses to show must not lock the
   // user out of the command: show the dialog once more without it.
   if (!confirmed && !file_name_.empty() && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
-    confirmed = RunDialog(owner, kind, std::string(), chosen);
+    confirmed = RunDialog(owner, kind, std::wstring(), chosen);
   }
   if (confirmed) file_name_ = chosen;
   return confirmed;

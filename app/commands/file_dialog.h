@@ -1,7 +1,8 @@
 // 通用对话框1, the file dialog component of the main window: the system's
 // file-open and file-save dialogs with the window's filter, default
 // extension and options, remembering the last confirmed path for the next
-// time either dialog is shown.
+// time either dialog is shown. Paths are UTF-16, so that a folder or file
+// whose name the system's ANSI code page cannot hold works too.
 #pragma once
 
 #include <windows.h>
@@ -19,10 +20,10 @@ class FileDialog {
   // then file_name(); false on cancel, leaving file_name() as it was.
   bool Show(HWND owner, Kind kind);
 
-  const std::string& file_name() const { return file_name_; }
+  const std::wstring& file_name() const { return file_name_; }
 
  private:
-  std::string file_name_;
+  std::wstring file_name_;
 };
 
 // The one file dialog component that both commands use.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts.h"
+
 namespace corvane::app {
 
 enum class FileFailure {
@@ -15,8 +17,26 @@ enum class FileFailure {
   CompleteOutOfMemory,  // the input file's completed lines did not fit into memory; nothing was written
 };
 
-// The warning text: what failed, the path on a line of its own, then the
-// system's reason for it.
-std::string FileWarningText(FileFailure failure, std::string_view path, std::string_view reason);
+// The headline of the warning: what failed, and what became of the file.
+TextId FileWarningHeadline(FileFailure failure);
+
+// The warning text: the headline, the path on a line of its own, then the
+// system's reason for it. Made of UTF-16 for the window (a path may hold any
+// character), of bytes in the tests.
+//
+//   FileWarningText<char>("Cannot:", "a.txt", "Denied.") == "Cannot:\na.txt\n\nDenied."
+template <typename Char>
+std::basic_string<Char> FileWarningText(std::basic_string_view<Char> headline, std::basic_string_view<Char> path,
+                                        std::basic_string_view<Char> reason) {
+  std::basic_string<Char> text(headline);
+  text += Char('\n');
+  text += path;
+  if (!reason.empty()) {
+    text += Char('\n');
+    text += Char('\n');
+    text += reason;
+  }
+  return text;
+}
 
 }  // namespace corvane::app

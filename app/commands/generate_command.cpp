@@ -14,6 +14,7 @@
 #include "output_file.h"
 #include "sequence_stream.h"
 #include "system_error.h"
+#include "text_encoding.h"
 #include "wait_cursor.h"
 #include "window_values.h"
 
@@ -28,7 +29,7 @@ struct WriteFailed {};
 void GenerateCommand(HWND window) {
   FileDialog& dialog = 通用对话框1();
   if (!dialog.Show(window, FileDialog::Kind::Save)) return;
-  const std::string path = dialog.file_name();
+  const std::wstring path = dialog.file_name();
   const GenerateRequest request = ToRequest(ReadGenerateFields(window));
 
   WaitCursor busy;
@@ -41,7 +42,7 @@ void GenerateCommand(HWND window) {
   }
   OutputFile file;
   if (!file.Open(path)) {
-    ledger.Failed(SystemErrorText(file.error()));
+    ledger.Failed(Utf8FromWide(SystemErrorText(file.error())));
     busy.Restore();
     ShowFileWarning(window, FileFailure::OpenOutput, path, file.error());
     return;
@@ -71,7 +72,7 @@ void GenerateCommand(HWND window) {
   if (!file.Close() && failure == ERROR_SUCCESS) failure = file.error();
   busy.Restore();
   if (failure != ERROR_SUCCESS) {
-    ledger.Failed(SystemErrorText(failure));
+    ledger.Failed(Utf8FromWide(SystemErrorText(failure)));
     ShowFileWarning(window, FileFailure::WriteOutput, path, failure);
     return;
   }
@@ -79,7 +80,7 @@ void GenerateCommand(HWND window) {
     ShowWarning(window, *unrecorded);
     return;
   }
-  ShowInformation(window, "数据生成完毕！", MessageCaption().c_str());
+  ShowInformation(window, TextId::GenerateDone, MessageCaption());
 }
 
 }  // namespace corvane::app

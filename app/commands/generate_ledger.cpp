@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "corvane_version.h"
+#include "gbk_text.h"
+#include "shown_text.h"
 #include "ledger_setting_files.h"
 #include "ledger_texts.h"
 #include "reservation.h"
@@ -21,30 +23,33 @@ struct GenerateLedger::State {
 GenerateLedger::GenerateLedger() = default;
 GenerateLedger::~GenerateLedger() = default;
 
-std::optional<std::string> GenerateLedger::Begin(const GenerateRequest& request, const std::string& path) {
+std::optional<std::string> GenerateLedger::Begin(const GenerateRequest& request, const std::wstring& path) {
   const std::optional<std::string> location = ReadLedgerSetting();
   if (!location) return std::nullopt;
-  if (std::optional<std::string> warning = SettingWarningText(*location)) return warning;
-  // The ledger's texts are UTF-8, the window's ANSI. The station is the
+  const Language language = CurrentLanguage();
+  if (std::optional<std::string> warning = SettingWarningText(*location, language)) return warning;
+  // The ledger's texts are UTF-8, as the setting is; the window's are GBK. The station is the
   // computer's name, the operator the Windows user's.
-  const ledger::BatchOrigin origin{HostName(), LoginName(), CORVANE_VERSION_TEXT, Utf8FromAnsi(path)};
+  const ledger::BatchOrigin origin{HostName(), LoginName(), CORVANE_VERSION_TEXT, Utf8FromWide(path)};
   ledger::RequestedBatch requested = ledger::BatchOf(LedgerRequestOf(request), origin);
-  if (!requested.refusal.empty()) return BatchRefusedText(requested.refusal);
+  if (!requested.refusal.empty()) return BatchRefusedText(requested.refusal, language);
   if (requested.batch) {
-    if (std::optional<std::string> crossing = CrossingWarningText(requested.batch->bodies)) return crossing;
+    if (std::optional<std::string> crossing = CrossingWarningText(requested.batch->bodies, language)) {
+      return crossing;
+    }
   }
   try {
-    std::unique_ptr<ledger::Store> store = ledger::OpenStore(Utf8FromAnsi(*location));
+    std::unique_ptr<ledger::Store> store = ledger::OpenStore(*location);
     // A request that writes no identifier takes nothing from the ledger.
     if (!requested.batch) return std::nullopt;
     // The digest first: nothing that can fail comes between the reservation and its keeping.
     auto state = std::make_unique<State>();
     ledger::Reservation::Begun begun = ledger::Reservation::Reserve(std::move(store), std::move(*requested.batch));
-    if (begun.conflict) return ConflictWarningText(*begun.conflict);
+    if (begun.conflict) return ConflictWarningText(*begun.conflict, language);
     state->reservation = std::move(begun.reservation);
     state_ = std::move(state);
   } catch (const std::exception& error) {
-    return LedgerFaultText(AnsiFromUtf8(error.what()));
+    return LedgerFaultText(GbkFromUtf8(error.what()), language);
   }
   return std::nullopt;
 }
@@ -61,20 +66,20 @@ void GenerateLedger::Written(std::string_view bytes) {
 std::optional<std::string> GenerateLedger::Issued() {
   if (!state_) return std::nullopt;
   if (!state_->digest_failure.empty()) {
-    return IssueFailedText(state_->reservation->id(), "", state_->digest_failure);
+    return IssueFailedText(state_->reservation->id(), "", GbkFromUtf8(state_->digest_failure), CurrentLanguage());
   }
   std::string sha256;
   try {
     sha256 = HexOf(state_->digest.Finish());
     state_->reservation->Issue(sha256);
   } catch (const std::exception& error) {
-    return IssueFailedText(state_->reservation->id(), sha256, AnsiFromUtf8(error.what()));
+    return IssueFailedText(state_->reservation->id(), sha256, GbkFromUtf8(error.what()), CurrentLanguage());
   }
   return std::nullopt;
 }
 
 void GenerateLedger::Failed(std::string_view why) {
-  if (state_) state_->reservation->Void("the window's output could not be written: " + Utf8FromAnsi(why));
+  if (state_) state_->reservation->Void("the window's output could not be written: " + std::string(why));
 }
 
 }  // namespace corvane::app

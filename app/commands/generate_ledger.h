@@ -22,9 +22,9 @@ class GenerateLedger {
   GenerateLedger& operator=(const GenerateLedger&) = delete;
 
   // Reads the setting and, when there is one, reserves the batch of
-  // `request` written to `path`. Nothing, or the warning to show when the
+  // `request` written to `path`. Nothing, or the warning (GBK) to show when the
   // ledger refuses the batch or cannot be used: then nothing may be written.
-  std::optional<std::string> Begin(const GenerateRequest& request, const std::string& path);
+  std::optional<std::string> Begin(const GenerateRequest& request, const std::wstring& path);
 
   // The bytes written to the file, in order.
   void Written(std::string_view bytes);
@@ -35,7 +35,7 @@ class GenerateLedger {
 
   // The file could not be written in full: voids the batch, as far as the
   // ledger can be reached.
-  void Failed(std::string_view why);
+  void Failed(std::string_view why);  // UTF-8
 
  private:
   struct State;

@@ -15,9 +15,9 @@ struct Handle {
 
 }  // namespace
 
-DWORD ReadWholeFile(const std::string& path, std::string& content) {
+DWORD ReadWholeFile(const std::wstring& path, std::string& content) {
   content.clear();
-  Handle file{CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  Handle file{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
   if (file.h == INVALID_HANDLE_VALUE) return GetLastError();
   LARGE_INTEGER size{};

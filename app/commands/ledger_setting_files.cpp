@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "ini_text.h"
 #include "ledger_setting.h"
+#include "text_encoding.h"
 
 namespace corvane::app {
 namespace {
@@ -28,38 +30,14 @@ std::string ReadSmallFile(const std::wstring& path) {
   return bytes;
 }
 
-std::string Ansi(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
-  std::string ansi(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), ansi.data(), size, nullptr, nullptr);
-  }
-  return ansi;
-}
-
-// The text of an INI file in the ANSI code page: as it is, or converted
-// from UTF-8 or UTF-16 (little-endian) when a byte-order mark says so.
-std::string AnsiText(std::string bytes) {
-  constexpr std::string_view kUtf8 = "\xEF\xBB\xBF";
-  constexpr std::string_view kUtf16 = "\xFF\xFE";
-  if (std::string_view(bytes).starts_with(kUtf8)) {
-    const std::string_view utf8 = std::string_view(bytes).substr(kUtf8.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return Ansi(wide);
-  }
-  if (std::string_view(bytes).starts_with(kUtf16)) {
-    std::wstring wide((bytes.size() - kUtf16.size()) / 2, L'\0');
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-      wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
-                                     static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
-    }
-    return Ansi(wide);
-  }
-  return bytes;
+// The system's ANSI code page, for a file saved in it.
+std::string Utf8FromAnsiBytes(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int length = static_cast<int>(bytes.size());
+  const int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), size);
+  return Utf8FromWide(wide);
 }
 
 // The folder of Corvane.exe, with its trailing backslash.
@@ -91,13 +69,16 @@ std::wstring UserFolder() {
 }
 
 std::string IniText(const std::wstring& folder) {
-  return folder.empty() ? std::string() : AnsiText(ReadSmallFile(folder + L"Corvane.ini"));
+  return folder.empty() ? std::string() : IniTextInUtf8(ReadSmallFile(folder + L"Corvane.ini"), Utf8FromAnsiBytes);
 }
 
 }  // namespace
 
+IniTexts ReadIniTexts() { return {IniText(ProgramFolder()), IniText(UserFolder())}; }
+
 std::optional<std::string> ReadLedgerSetting() {
-  return LedgerSetting(IniText(ProgramFolder()), IniText(UserFolder()));
+  const IniTexts ini = ReadIniTexts();
+  return LedgerSetting(ini.machine, ini.user);
 }
 
 }  // namespace corvane::app

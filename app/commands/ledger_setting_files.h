@@ -1,6 +1,6 @@
-// Reading the ledger setting of the window (ledger_setting.h) from its two
-// files: Corvane.ini beside Corvane.exe, which an administrator deploys,
-// and %APPDATA%\Corvane\Corvane.ini, the user's own.
+// Reading the settings of the window from its two Corvane.ini files: the
+// one beside Corvane.exe, which an administrator deploys, and
+// %APPDATA%\Corvane\Corvane.ini, the user's own.
 #pragma once
 
 #include <optional>
@@ -8,10 +8,17 @@
 
 namespace corvane::app {
 
-// The ledger in force, in the ANSI code page; nothing when neither file
-// sets one (or neither can be read). The files are found by their UTF-16
-// paths, so folders with names outside the ANSI code page work too; a file
-// saved as UTF-8 or UTF-16 with a byte-order mark is converted to ANSI.
+// The texts of both files in UTF-8 (ini_text.h: ANSI, UTF-8 with or without
+// a byte-order mark, UTF-16); empty for a file that cannot be read. The
+// files are found by their UTF-16 paths, so folders with names outside the
+// ANSI code page work too.
+struct IniTexts {
+  std::string machine, user;
+};
+IniTexts ReadIniTexts();
+
+// The ledger in force (ledger_setting.h), in UTF-8; nothing when neither
+// file sets one (or neither can be read).
 std::optional<std::string> ReadLedgerSetting();
 
 }  // namespace corvane::app

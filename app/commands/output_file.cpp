@@ -6,12 +6,12 @@ namespace corvane::app {
 
 OutputFile::~OutputFile() { Close(); }
 
-bool OutputFile::Open(const std::string& path) {
+bool OutputFile::Open(const std::wstring& path) {
   Close();
   // A file marked read-only is refused, as the system does for any program;
   // checked here too because a process with root rights under Wine would
   // otherwise overwrite it.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
       !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error_ = ERROR_ACCESS_DENIED;
@@ -20,7 +20,7 @@ bool OutputFile::Open(const std::string& path) {
   // OPEN_ALWAYS and then SetEndOfFile, rather than CREATE_ALWAYS: the same
   // create-or-truncate, but an existing hidden or system file keeps its
   // attributes instead of refusing to open.
-  handle_ = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  handle_ = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle_ == INVALID_HANDLE_VALUE) {
     error_ = GetLastError();

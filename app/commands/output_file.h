@@ -16,9 +16,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the file at `path`, or empties it if it exists. On failure the
+  // Creates the file at `path` (UTF-16), or empties it if it exists. On failure the
   // file is left as it was and error() tells why.
-  bool Open(const std::string& path);
+  bool Open(const std::wstring& path);
 
   // Writes all of `bytes`. On failure error() tells why.
   bool Write(std::string_view bytes);

@@ -1,4 +1,4 @@
-// The system's text for an error code, in the ANSI code page.
+// The system's text for an error code.
 #pragma once
 
 #include <windows.h>
@@ -7,8 +7,9 @@
 
 namespace corvane::app {
 
-// FormatMessageA's text for `code` without its trailing line break and
-// period padding; "错误 <code>" when the system has no text for it.
-std::string SystemErrorText(DWORD code);
+// FormatMessageW's text for `code` without its trailing line break and
+// period padding, in the user's language where the system has it; the
+// window's "错误 <code>" ("Error <code>") when the system has no text for it.
+std::wstring SystemErrorText(DWORD code);
 
 }  // namespace corvane::app

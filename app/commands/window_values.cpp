@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "control_ids.h"
+#include "gbk_text.h"
 
 namespace corvane::app {
 namespace {
@@ -16,9 +17,9 @@ bool IsChecked(HWND window, Control control) {
 }  // namespace
 
 std::string TextOf(HWND control) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
-  return text;
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return GbkFromWide(text);
 }
 
 SerialMode CurrentMode(HWND window) { return ModeOf(IsChecked(window, Control::单选框1)); }

@@ -11,7 +11,9 @@
 
 namespace corvane::app {
 
-// The text of a control, as ANSI code page bytes.
+// The text of a control, as the GBK bytes that the engine takes: read
+// through the Unicode functions and converted with code page 936, whatever
+// the system's code page (a full-width digit typed anywhere gives A3 B0-B9).
 std::string TextOf(HWND control);
 
 // The current mode: Imei while 单选框1 is checked, Meid otherwise.

@@ -7,7 +7,6 @@
 namespace corvane::app {
 namespace {
 
-constexpr std::string_view kKey = "ledger";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text) {
@@ -17,8 +16,8 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool IsKey(std::string_view name) {
-  return name.size() == kKey.size() && std::equal(name.begin(), name.end(), kKey.begin(), [](char a, char b) {
+bool IsKey(std::string_view name, std::string_view key) {
+  return name.size() == key.size() && std::equal(name.begin(), name.end(), key.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) == b;
          });
 }
@@ -30,7 +29,7 @@ std::string_view Unquote(std::string_view value) {
 
 }  // namespace
 
-std::optional<std::string> IniLedger(std::string_view ini) {
+std::optional<std::string> IniValue(std::string_view ini, std::string_view key) {
   if (ini.starts_with(kByteOrderMark)) ini.remove_prefix(kByteOrderMark.size());
   while (!ini.empty()) {
     const std::size_t end = ini.find('\n');
@@ -40,13 +39,15 @@ std::optional<std::string> IniLedger(std::string_view ini) {
     line = Trim(line);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || !IsKey(Trim(line.substr(0, equals)))) continue;
+    if (equals == std::string_view::npos || !IsKey(Trim(line.substr(0, equals)), key)) continue;
     const std::string_view value = Unquote(Trim(line.substr(equals + 1)));
     if (value.empty()) return std::nullopt;
     return std::string(value);
   }
   return std::nullopt;
 }
+
+std::optional<std::string> IniLedger(std::string_view ini) { return IniValue(ini, "ledger"); }
 
 std::optional<std::string> LedgerSetting(std::string_view machine_ini, std::string_view user_ini) {
   if (auto user = IniLedger(user_ini)) return user;

@@ -2,8 +2,8 @@
 // the line `ledger=` of the file beside Corvane.exe, which an administrator
 // deploys, overridden for one user by the same line in
 // %APPDATA%\Corvane\Corvane.ini. The value is a SQLite file path or a
-// postgresql:// URI. These functions take the files' texts (ANSI bytes);
-// reading the files is the window's.
+// postgresql:// URI. These functions take the files' texts (in UTF-8,
+// ini_text.h); reading the files is the window's.
 #pragma once
 
 #include <optional>
@@ -11,6 +11,12 @@
 #include <string_view>
 
 namespace corvane::app {
+
+// The value of the first line `KEY=VALUE` of an INI text, as IniLedger
+// reads `ledger=` below; `key` is given in lower case.
+//
+//   IniValue("[Corvane]\nLanguage = en\n", "language") == "en"
+std::optional<std::string> IniValue(std::string_view ini, std::string_view key);
 
 // The value of the first line `ledger=VALUE` of an INI text, in any section.
 // Lines end at LF or CR LF; the key's case does not matter; spaces and tabs

@@ -52,6 +52,26 @@ struct DpiChange {
   int old_fonts;         // out: how many fonts of the program's own were in use before
 };
 
+// The messages that the windows of one thread of the program got, as the
+// hooks of message_log.h see them: sent ones (WH_CALLWNDPROC) and posted
+// ones when the thread takes them from its queue (WH_GETMESSAGE).
+struct LoggedMessage {
+  std::uint32_t tick;     // GetTickCount
+  std::uint32_t posted;   // 1: taken from the queue; 0: sent
+  std::uint64_t window;
+  std::uint32_t message;
+  std::uint32_t padding;
+  std::uint64_t wparam;
+  std::int64_t lparam;
+};
+
+// CorvaneMessageLog: the last messages logged, oldest first.
+struct MessageLogBlock {
+  std::uint32_t total;  // out: how many were logged in all
+  std::uint32_t count;  // out: how many follow
+  LoggedMessage entries[1024];
+};
+
 // --- the test side -----------------------------------------------------------------
 
 // The Windows path of the probe library in the build tree.

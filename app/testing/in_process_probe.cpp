@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <cwchar>
 #include <set>
 #include <vector>
 
@@ -14,6 +16,8 @@ namespace {
 
 using corvane::testing::ControlMeasurement;
 using corvane::testing::DpiChange;
+using corvane::testing::LoggedMessage;
+using corvane::testing::MessageLogBlock;
 using corvane::testing::Measurements;
 
 BOOL CALLBACK Collect(HWND window, LPARAM data) {
@@ -36,14 +40,16 @@ HFONT FontOf(HWND control) {
 ControlMeasurement Measure(HWND control) {
   ControlMeasurement m{};
   m.id = GetDlgCtrlID(control);
-  char text[512] = {};
+  // The text as the control holds it, in UTF-16, whatever the code page.
+  wchar_t text[512] = {};
   DWORD_PTR length = 0;
-  SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10'000, &length);
+  SendMessageTimeoutW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10'000,
+                      &length);
   HFONT font = FontOf(control);
   HDC dc = GetDC(control);
   HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   SIZE extent{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+  GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &extent);
   if (!extent.cy) {
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
@@ -104,6 +110,72 @@ extern "C" __declspec(dllexport) DWORD WINAPI CorvaneSendDpiChanged(void* data) 
   block->old_fonts_alive = static_cast<int>(std::count_if(before.begin(), before.end(), [&](HFONT font) {
     return !after.count(font) && GetObjectType(font) != 0;
   }));
+  return 0;
+}
+
+// --- the message log of message_log.h -----------------------------------------
+// The hooks run on the program's thread; CorvaneMessageLog on a thread of its
+// own reads what they wrote. An entry is whole once `written` passes it.
+namespace {
+
+constexpr std::uint32_t kLogSize = std::size(MessageLogBlock{}.entries);
+LoggedMessage g_log[kLogSize];
+std::atomic<std::uint32_t> g_written{0};
+
+// Messages that come in floods and say nothing about what the program did
+// (painting, the mouse's way over the windows, the driver's own polling).
+bool Noise(UINT message) {
+  switch (message) {
+    case WM_PAINT: case WM_NCPAINT: case WM_ERASEBKGND: case WM_NCHITTEST: case WM_SETCURSOR:
+    case WM_MOUSEMOVE: case WM_NCMOUSEMOVE: case WM_TIMER: case WM_GETTEXT: case WM_GETTEXTLENGTH:
+    case WM_GETICON: case WM_GETFONT: case WM_GETDLGCODE: case WM_GETOBJECT: case WM_DRAWITEM:
+    case WM_MEASUREITEM: case WM_PRINTCLIENT: case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN: case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: case 0x0118 /* WM_SYSTIMER */: case WM_ENTERIDLE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Log(bool posted, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (Noise(message)) return;
+  const std::uint32_t n = g_written.load(std::memory_order_relaxed);
+  LoggedMessage& e = g_log[n % kLogSize];
+  e.tick = GetTickCount();
+  e.posted = posted;
+  e.window = reinterpret_cast<std::uintptr_t>(window);
+  e.message = message;
+  e.wparam = wparam;
+  e.lparam = static_cast<std::int64_t>(lparam);
+  g_written.store(n + 1, std::memory_order_release);
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK CorvaneLogSent(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    Log(false, m->hwnd, m->message, m->wParam, m->lParam);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK CorvaneLogPosted(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION && wparam == PM_REMOVE) {
+    const auto* m = reinterpret_cast<const MSG*>(lparam);
+    Log(true, m->hwnd, m->message, m->wParam, m->lParam);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+extern "C" __declspec(dllexport) DWORD WINAPI CorvaneMessageLog(void* data) {
+  auto* block = static_cast<MessageLogBlock*>(data);
+  const std::uint32_t written = g_written.load(std::memory_order_acquire);
+  const std::uint32_t count = std::min(written, kLogSize);
+  block->total = written;
+  block->count = count;
+  for (std::uint32_t i = 0; i < count; ++i) block->entries[i] = g_log[(written - count + i) % kLogSize];
   return 0;
 }
 

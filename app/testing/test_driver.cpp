@@ -272,10 +272,19 @@ bool App::WaitForExit(Millis timeout) const {
 }
 
 std::string Text(HWND window) {
+  // SMTO_NORMAL, not SMTO_ABORTIFHUNG: a thread that has not asked for a
+  // message for five seconds counts as hung, and the program's thread does
+  // just that while it carries out a command or makes a dialog on a loaded
+  // machine; the read then fails at once with ERROR_TIMEOUT and would pass
+  // for an empty text. The read waits for the thread instead.
   char buffer[4096] = {};
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
-                           SMTO_ABORTIFHUNG, 10'000, &length)) {
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
+                           kTimeout, &length)) {
+    if (IsWindow(window)) {
+      std::fprintf(stderr, "test driver: window %p did not give its text (error %lu)\n", static_cast<void*>(window),
+                   GetLastError());
+    }
     return {};
   }
   return std::string(buffer, std::min<std::size_t>(length, sizeof buffer - 1));

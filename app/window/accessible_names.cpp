@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "shown_text.h"
 #include "window_definition.h"
 
 namespace corvane::app {
@@ -24,16 +25,9 @@ constexpr Labelled kLabels[] = {
     {单条复制编辑框, 标签3}, {分成几列编辑框, 标签6}, {数量编辑框, 标签5},
 };
 
-std::wstring Wide(const char* text) {
-  int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
-  if (length > 1) MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
-  return wide;
-}
-
 // "增减数量：" names its field 增减数量, "(校验码)" names it 校验码.
-std::wstring NameOf(const char* label_text) {
-  std::wstring name = Wide(label_text);
+std::wstring NameOf(TextId label_text) {
+  std::wstring name = Shown(label_text);
   if (!name.empty() && (name.back() == L'\xFF1A' || name.back() == L':')) name.pop_back();
   if (name.size() >= 2 && name.front() == L'(' && name.back() == L')') name = name.substr(1, name.size() - 2);
   return name;
@@ -56,7 +50,7 @@ void ForEachNamed(HWND window, F f) {
   for (auto [field, label] : kLabels) {
     const ControlDefinition* definition = FindDefinition(IdOf(label));
     if (!definition) continue;
-    std::wstring name = NameOf(definition->text);
+    std::wstring name = NameOf(definition->caption);
     for (HWND control : {ControlHandle(window, field), GetDlgItem(window, SpinnerIdOf(field))}) {
       if (control) f(control, name);
     }

@@ -17,12 +17,12 @@ int g_image_resource = 0;
 // banner's DPI (made when first drawn at it), and that DPI (0 is 96).
 constexpr int kImageSlot = 0, kScaledSlot = sizeof(LONG_PTR), kDpiSlot = 2 * sizeof(LONG_PTR);
 
-HBITMAP ImageOf(HWND banner) { return reinterpret_cast<HBITMAP>(GetWindowLongPtrA(banner, kImageSlot)); }
-HBITMAP ScaledOf(HWND banner) { return reinterpret_cast<HBITMAP>(GetWindowLongPtrA(banner, kScaledSlot)); }
+HBITMAP ImageOf(HWND banner) { return reinterpret_cast<HBITMAP>(GetWindowLongPtrW(banner, kImageSlot)); }
+HBITMAP ScaledOf(HWND banner) { return reinterpret_cast<HBITMAP>(GetWindowLongPtrW(banner, kScaledSlot)); }
 
 void DropScaled(HWND banner) {
   if (HBITMAP scaled = ScaledOf(banner)) DeleteObject(scaled);
-  SetWindowLongPtrA(banner, kScaledSlot, 0);
+  SetWindowLongPtrW(banner, kScaledSlot, 0);
 }
 
 // The picture resized smoothly to `width` × `height`, as a new bitmap.
@@ -51,7 +51,7 @@ HBITMAP Resized(HDC dc, HBITMAP image, int width, int height) {
 // banner's DPI.
 HBITMAP PictureToDraw(HWND banner, HDC dc) {
   HBITMAP image = ImageOf(banner);
-  int dpi = static_cast<int>(GetWindowLongPtrA(banner, kDpiSlot));
+  int dpi = static_cast<int>(GetWindowLongPtrW(banner, kDpiSlot));
   if (!image || dpi == 0 || dpi == kDefinitionDpi) return image;
   BITMAP info{};
   GetObjectA(image, sizeof info, &info);
@@ -63,7 +63,7 @@ HBITMAP PictureToDraw(HWND banner, HDC dc) {
     DropScaled(banner);
   }
   HBITMAP scaled = Resized(dc, image, width, height);
-  SetWindowLongPtrA(banner, kScaledSlot, reinterpret_cast<LONG_PTR>(scaled));
+  SetWindowLongPtrW(banner, kScaledSlot, reinterpret_cast<LONG_PTR>(scaled));
   return scaled ? scaled : image;
 }
 
@@ -91,7 +91,7 @@ LRESULT CALLBACK BannerProc(HWND banner, UINT message, WPARAM wparam, LPARAM lpa
   switch (message) {
     case WM_CREATE: {
       auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
-      SetWindowLongPtrA(banner, kImageSlot,
+      SetWindowLongPtrW(banner, kImageSlot,
                         reinterpret_cast<LONG_PTR>(LoadJpegResource(create->hInstance, g_image_resource)));
       return 0;
     }
@@ -99,7 +99,7 @@ LRESULT CALLBACK BannerProc(HWND banner, UINT message, WPARAM wparam, LPARAM lpa
       Paint(banner);
       return 0;
     case WM_LBUTTONDOWN:
-      SendMessageA(GetParent(banner), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(banner), STN_CLICKED),
+      SendMessageW(GetParent(banner), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(banner), STN_CLICKED),
                    reinterpret_cast<LPARAM>(banner));
       return 0;
     case WM_NCDESTROY:
@@ -107,19 +107,19 @@ LRESULT CALLBACK BannerProc(HWND banner, UINT message, WPARAM wparam, LPARAM lpa
       DropScaled(banner);
       break;
   }
-  return DefWindowProcA(banner, message, wparam, lparam);
+  return DefWindowProcW(banner, message, wparam, lparam);
 }
 
 }  // namespace
 
 void SetBannerDpi(HWND banner, int dpi) {
-  SetWindowLongPtrA(banner, kDpiSlot, dpi);
+  SetWindowLongPtrW(banner, kDpiSlot, dpi);
   InvalidateRect(banner, nullptr, TRUE);
 }
 
 bool RegisterBannerClass(HINSTANCE instance, int image_resource) {
   g_image_resource = image_resource;
-  WNDCLASSA wc{};
+  WNDCLASSW wc{};
   wc.style = CS_DBLCLKS;  // a second quick press becomes WM_LBUTTONDBLCLK
   wc.lpfnWndProc = BannerProc;
   wc.cbWndExtra = 3 * sizeof(LONG_PTR);
@@ -127,7 +127,7 @@ bool RegisterBannerClass(HINSTANCE instance, int image_resource) {
   wc.hCursor = LoadCursorA(nullptr, IDC_HAND);
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   wc.lpszClassName = kBannerClass;
-  return RegisterClassA(&wc) != 0;
+  return RegisterClassW(&wc) != 0;
 }
 
 }  // namespace corvane::app

@@ -8,7 +8,7 @@
 
 namespace corvane::app {
 
-inline constexpr char kBannerClass[] = "CorvaneBanner";
+inline constexpr wchar_t kBannerClass[] = L"CorvaneBanner";
 
 // Registers the window class; `image_resource` is the RCDATA id of the JPEG.
 bool RegisterBannerClass(HINSTANCE instance, int image_resource);

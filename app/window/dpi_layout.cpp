@@ -2,11 +2,50 @@
 
 #include "dpi.h"
 #include "dpi_scale.h"
+#include "text_fit.h"
+
+#include <string>
 
 namespace corvane::app {
 
 Place PlaceAtDpi(const ControlDefinition& c, int dpi) {
   return {ScaleForDpi(c.x, dpi), ScaleForDpi(c.y, dpi), ScaleForDpi(c.width, dpi), ScaleForDpi(c.height, dpi)};
+}
+
+namespace {
+
+// What a control needs beside its text, at 96 DPI.
+int EdgesBesideText(Kind kind) {
+  switch (kind) {
+    case Kind::OptionButton: return 13 + 3 + 2;       // the round button, the gap, a margin
+    case Kind::CommandButton: return 2 * 3 + 16 + 2;  // the edges, the icon, the gap
+    default: return 0;
+  }
+}
+
+int TextWidth(HWND control, HFONT font) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  if (text.empty()) return 0;
+  HDC dc = GetDC(control);
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return extent.cx;
+}
+
+}  // namespace
+
+Place FittedPlaceAtDpi(HWND control, const ControlDefinition& c, int dpi, HFONT font) {
+  Place place = PlaceAtDpi(c, dpi);
+  if (c.kind != Kind::Label && c.kind != Kind::OptionButton && c.kind != Kind::CommandButton) return place;
+  RECT container{};
+  GetClientRect(GetParent(control), &container);
+  const int needed = TextWidth(control, font) + ScaleForDpi(EdgesBesideText(c.kind), dpi);
+  const Span span = FitText({place.x, place.width}, needed, c.align == Align::Right, container.right);
+  return {span.left, place.y, span.width, place.height};
 }
 
 Place SpinnerPlaceAtDpi(const ControlDefinition& field, int dpi) {
@@ -24,17 +63,17 @@ SIZE WindowSizeAtDpi(const WindowDefinition& w, int dpi) {
 FontSet CreateFontSet(int dpi) {
   FontSet fonts;
   fonts.dpi = dpi;
-  fonts.song = CreateFontA(-ScaleForDpi(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+  fonts.song = CreateFontW(-ScaleForDpi(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           "宋体");
+                           L"宋体");
   auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   fonts.gui = stock;
   if (int system = SystemDpi(); dpi != system) {
-    LOGFONTA font{};
-    if (GetObjectA(stock, sizeof font, &font) == sizeof font) {
+    LOGFONTW font{};
+    if (GetObjectW(stock, sizeof font, &font) == sizeof font) {
       font.lfHeight = MulDiv(font.lfHeight, dpi, system);
       font.lfWidth = MulDiv(font.lfWidth, dpi, system);
-      if (HFONT scaled = CreateFontIndirectA(&font)) {
+      if (HFONT scaled = CreateFontIndirectW(&font)) {
         fonts.gui = scaled;
         fonts.owns_gui = true;
       }

@@ -15,6 +15,11 @@ struct Place {
 
 // The control's place and size in its container at `dpi`.
 Place PlaceAtDpi(const ControlDefinition& c, int dpi);
+// The place of `control`, made from the definition `c`, at `dpi`, widened
+// where its text in `font` would not fit (text_fit.h): a label needs its
+// text's width, an option button the round button and gap beside it too, a
+// command button its edges and icon too. Fields and pictures keep theirs.
+Place FittedPlaceAtDpi(HWND control, const ControlDefinition& c, int dpi, HFONT font);
 // The place of the spinner that stands right of the number field `field`.
 Place SpinnerPlaceAtDpi(const ControlDefinition& field, int dpi);
 // The outer size of the main window at `dpi`: its client area scaled and the

@@ -9,6 +9,7 @@
 
 #include "characters.h"
 #include "double_byte.h"
+#include "gbk_text.h"
 #include "typing.h"
 
 namespace corvane::app {
@@ -16,9 +17,10 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
 
-// The field's text is kept in the system's ANSI code page, and so are the
-// bytes that an ANSI window receives for a typed character.
-bool SystemLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+// The field's text is UTF-16 (its edit control is a Unicode window); the
+// rules of typing.h count it in the GBK bytes that the engine takes,
+// whatever the system's code page.
+bool SystemLeadByte(unsigned char byte) { return IsDBCSLeadByteEx(kGbkCodePage, byte) != FALSE; }
 
 struct Behaviour {
   bool integer_input;
@@ -33,16 +35,8 @@ constexpr char kBehaviourProperty[] = "CorvaneEditBehaviour";
 
 Behaviour* BehaviourOf(HWND edit) { return static_cast<Behaviour*>(GetPropA(edit, kBehaviourProperty)); }
 
-std::string ToAnsi(std::wstring_view text) {
-  std::string bytes(text.size() * 2, '\0');
-  bytes.resize(WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                                   static_cast<int>(bytes.size()), nullptr, nullptr));
-  return bytes;
-}
-
-// The number of bytes the field keeps when its selection is replaced. The
-// edit control of the common controls is a Unicode window and counts its
-// selection in UTF-16 units; an ANSI edit control counts it in bytes.
+// The number of GBK bytes the field keeps when its selection is replaced.
+// The edit control counts its selection in UTF-16 units.
 std::size_t BytesBesideSelection(HWND edit) {
   DWORD start = 0, end = 0;
   if (IsWindowUnicode(edit)) {
@@ -51,7 +45,8 @@ std::size_t BytesBesideSelection(HWND edit) {
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
     end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
-    return ToAnsi(std::wstring_view(text).substr(0, start)).size() + ToAnsi(std::wstring_view(text).substr(end)).size();
+    return GbkFromWide(std::wstring_view(text).substr(0, start)).size() +
+           GbkFromWide(std::wstring_view(text).substr(end)).size();
   }
   auto length = static_cast<DWORD>(GetWindowTextLengthA(edit));
   SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -67,7 +62,7 @@ std::size_t Room(HWND edit, int max_bytes) {
   return kept >= static_cast<std::size_t>(max_bytes) ? 0 : static_cast<std::size_t>(max_bytes) - kept;
 }
 
-// The whole character that a WM_CHAR or WM_IME_CHAR brings, in ANSI bytes.
+// The whole character that a WM_CHAR or WM_IME_CHAR brings, in GBK bytes.
 // A Unicode window gets one UTF-16 unit. An ANSI window gets WM_IME_CHAR with
 // a double-byte character whole, its lead byte in the high byte, but WM_CHAR
 // one byte at a time: while a lead byte waits for its trail byte, the
@@ -75,26 +70,26 @@ std::size_t Room(HWND edit, int max_bytes) {
 std::string CharOf(HWND edit, Behaviour& behaviour, UINT message, WPARAM wparam) {
   if (IsWindowUnicode(edit)) {
     auto ch = static_cast<wchar_t>(wparam);
-    return ToAnsi(std::wstring_view(&ch, 1));
+    return GbkFromWide(std::wstring_view(&ch, 1));
   }
   if (message == WM_CHAR) return behaviour.typed.Feed(static_cast<unsigned char>(wparam));
   if (BYTE lead = HIBYTE(LOWORD(wparam))) return {static_cast<char>(lead), static_cast<char>(LOBYTE(wparam))};
   return std::string(1, static_cast<char>(LOBYTE(wparam)));
 }
 
-// The text that the input method has finished composing, in ANSI bytes.
+// The text that the input method has finished composing, in GBK bytes.
 std::string CompositionResult(HWND edit) {
-  std::string text;
+  std::wstring text;
   if (HIMC context = ImmGetContext(edit)) {
-    LONG size = ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0);
+    LONG size = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);  // in bytes
     if (size > 0) {
-      text.resize(static_cast<std::size_t>(size));
-      size = ImmGetCompositionStringA(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(size));
-      text.resize(static_cast<std::size_t>(std::max<LONG>(size, 0)));
+      text.resize(static_cast<std::size_t>(size) / sizeof(wchar_t));
+      size = ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(size));
+      text.resize(static_cast<std::size_t>(std::max<LONG>(size, 0)) / sizeof(wchar_t));
     }
     ImmReleaseContext(edit, context);
   }
-  return text;
+  return GbkFromWide(text);
 }
 
 // Puts text that the user entered in place of the selection, in upper case
@@ -102,20 +97,23 @@ std::string CompositionResult(HWND edit) {
 void Enter(HWND edit, const Behaviour& behaviour, std::string text) {
   if (text.empty() || (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY)) return;
   if (behaviour.upper_case) text = UpperCaseLetters(text);
-  SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+  const std::wstring wide = WideFromGbk(text);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
+// The clipboard's text in GBK bytes, from its Unicode form (which the
+// system makes from any other text form that a program put there).
 std::string ClipboardText(HWND owner) {
-  std::string text;
-  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(owner)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
-      text = bytes;
+  std::wstring text;
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return {};
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const wchar_t* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
       GlobalUnlock(data);
     }
   }
   CloseClipboard();
-  return text;
+  return GbkFromWide(text);
 }
 
 // A typed character (WM_CHAR): a control character goes on to the field, a

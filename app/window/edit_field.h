@@ -1,6 +1,7 @@
 // Input behaviour of the window's edit fields beyond what the EDIT class
-// offers: the integer input mode, a maximum length counted in bytes of the
-// ANSI code page, and upper case for the single-byte letters "a" to "z", for
+// offers: the integer input mode, a maximum length counted in GBK bytes
+// (code page 936, the bytes the engine takes, whatever the system's code
+// page), and upper case for the single-byte letters "a" to "z", for
 // typing, input method text and pasting alike. A double-byte character is
 // taken or refused whole.
 #pragma once

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "main_window.h"
+#include "shown_text.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   // COM serves the JPEG decoder of the banner and the shell's URL handling.
@@ -11,10 +12,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS};
   InitCommonControlsEx(&controls);
 
+  // The window's language: Corvane.ini's, else the user interface's.
+  corvane::app::ChooseLanguage();
   HWND window = nullptr;
   if (corvane::app::RegisterMainWindowClasses(instance)) window = corvane::app::CreateMainWindow(instance);
   if (!window) {
-    MessageBoxA(nullptr, "无法创建主窗口，程序将退出。", "Corvane", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, corvane::app::Shown(corvane::app::TextId::NoWindow).c_str(), L"Corvane", MB_OK | MB_ICONERROR);
     corvane::app::UnregisterMainWindowClasses(instance);
     return 1;
   }
@@ -28,7 +31,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     // Esc closes the window whichever of its controls has the focus.
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && (msg.hwnd == window || IsChild(window, msg.hwnd))) {
-      SendMessageA(window, WM_CLOSE, 0, 0);
+      SendMessageW(window, WM_CLOSE, 0, 0);
       continue;
     }
     // The dialog manager gives Tab between the controls and the arrow keys

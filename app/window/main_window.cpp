@@ -15,8 +15,10 @@
 #include "dpi.h"
 #include "dpi_layout.h"
 #include "edit_field.h"
+#include "gbk_text.h"
 #include "message_caption.h"
 #include "resource.h"
+#include "shown_text.h"
 #include "spinner.h"
 #include "start_field.h"
 #include "tab_order.h"
@@ -27,7 +29,7 @@
 namespace corvane::app {
 namespace {
 
-constexpr char kContainerClass[] = "CorvaneContainer";
+constexpr wchar_t kContainerClass[] = L"CorvaneContainer";
 
 // What the window classes hold: the background brushes, which the
 // controls' colours share, and the small icon. They stay until the classes
@@ -57,26 +59,26 @@ HBRUSH BrushFor(COLORREF colour) {
 // --- creating the controls from the definition ----------------------------------
 
 struct ClassAndStyle {
-  const char* class_name;
+  const wchar_t* class_name;
   DWORD style, ex_style;
 };
 
 ClassAndStyle ClassAndStyleOf(const ControlDefinition& c) {
   switch (c.kind) {
     case Kind::CommandButton:
-      return {WC_BUTTONA, BS_PUSHBUTTON | WS_TABSTOP, 0};
+      return {WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0};
     case Kind::OptionButton:
-      return {WC_BUTTONA, BS_AUTORADIOBUTTON | BS_VCENTER | WS_TABSTOP, 0};
+      return {WC_BUTTONW, BS_AUTORADIOBUTTON | BS_VCENTER | WS_TABSTOP, 0};
     case Kind::Container:
       return {kContainerClass, 0, WS_EX_CONTROLPARENT};
     case Kind::Label:
-      return {WC_STATICA, static_cast<DWORD>(SS_NOPREFIX | SS_CENTERIMAGE | (c.align == Align::Right ? SS_RIGHT : SS_LEFT)), 0};
+      return {WC_STATICW, static_cast<DWORD>(SS_NOPREFIX | SS_CENTERIMAGE | (c.align == Align::Right ? SS_RIGHT : SS_LEFT)), 0};
     case Kind::EditField:
-      return {WC_EDITA,
+      return {WC_EDITW,
               static_cast<DWORD>(ES_AUTOHSCROLL | WS_TABSTOP | (c.align == Align::Centre ? ES_CENTER : ES_LEFT)),
               WS_EX_CLIENTEDGE};
     case Kind::Hyperlink:
-      return {"SysLink", 0, 0};
+      return {WC_LINK, 0, 0};
     case Kind::Picture:
       return {kBannerClass, 0, WS_EX_STATICEDGE};
     case Kind::FileDialog:
@@ -97,15 +99,23 @@ bool StartsGroup(const ControlDefinition& c) {
   return !previous || previous->kind != Kind::OptionButton;
 }
 
-HWND AddChild(HWND parent, const char* class_name, DWORD style, DWORD ex_style, const char* text, int x, int y,
-              int width, int height, int id) {
-  return CreateWindowExA(ex_style, class_name, text, WS_CHILD | style, x, y, width, height, parent,
+HWND AddChild(HWND parent, const wchar_t* class_name, DWORD style, DWORD ex_style, const wchar_t* text, int x,
+              int y, int width, int height, int id) {
+  return CreateWindowExW(ex_style, class_name, text, WS_CHILD | style, x, y, width, height, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
 }
 
-std::string HyperlinkMarkup(const char* address) {
-  return std::string("<a href=\"") + address + "\">" + address + "</a>";
+std::wstring HyperlinkMarkup(const char* address) {
+  const std::wstring wide = WideFromGbk(address);
+  return L"<a href=\"" + wide + L"\">" + wide + L"</a>";
+}
+
+// What a control shows at start: its caption in the window's language, or
+// its initial content.
+std::wstring InitialText(const ControlDefinition& c) {
+  if (c.kind == Kind::Hyperlink) return HyperlinkMarkup(c.text);
+  return c.caption != TextId::Count_ ? Shown(c.caption) : WideFromGbk(c.text);
 }
 
 HWND ParentOf(HWND window, const ControlDefinition& c) {
@@ -117,15 +127,19 @@ void CreateControl(HWND window, const ControlDefinition& c, int dpi) {
   if (!class_name) return;  // the file dialog component has no window
   HWND parent = ParentOf(window, c);
   style |= (c.shown ? WS_VISIBLE : 0) | (c.enabled ? 0 : WS_DISABLED) | (StartsGroup(c) ? WS_GROUP : 0);
-  std::string text = c.kind == Kind::Hyperlink ? HyperlinkMarkup(c.text) : c.text;
+  const std::wstring text = InitialText(c);
   Place place = PlaceAtDpi(c, dpi);
   HWND control = AddChild(parent, class_name, style, ex_style, text.c_str(), place.x, place.y, place.width,
                           place.height, IdOf(c.id));
   SetWindowFont(control, FontOf(g.fonts, c.font), FALSE);
+  // A text that the definition's box cannot hold (another language) widens it.
+  if (Place fitted = FittedPlaceAtDpi(control, c, dpi, FontOf(g.fonts, c.font)); fitted.width != place.width) {
+    SetWindowPos(control, nullptr, fitted.x, fitted.y, fitted.width, fitted.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
   switch (c.kind) {
     case Kind::CommandButton:
-      SendMessageA(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.button_icon));
+      SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.button_icon));
       break;
     case Kind::OptionButton:
       if (c.checked) Button_SetCheck(control, BST_CHECKED);
@@ -145,12 +159,12 @@ void CreateControl(HWND window, const ControlDefinition& c, int dpi) {
         // field's range and wraps, so that it never refuses a press at an
         // end of the range and tells anyone who asks the range it steps in.
         Place at = SpinnerPlaceAtDpi(c, dpi);
-        HWND spinner = AddChild(parent, UPDOWN_CLASSA, WS_VISIBLE | UDS_WRAP, 0, "", at.x, at.y, at.width,
+        HWND spinner = AddChild(parent, UPDOWN_CLASSW, WS_VISIBLE | UDS_WRAP, 0, L"", at.x, at.y, at.width,
                                 at.height, SpinnerIdOf(c.id));
         // The control picks a width of its own when created; give it ours.
         SetWindowPos(spinner, nullptr, at.x, at.y, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageA(spinner, UDM_SETRANGE32, c.spinner.minimum, c.spinner.maximum);
-        SendMessageA(spinner, UDM_SETPOS32, 0, static_cast<LPARAM>(ReadDecimal(c.text)));
+        SendMessageW(spinner, UDM_SETRANGE32, c.spinner.minimum, c.spinner.maximum);
+        SendMessageW(spinner, UDM_SETPOS32, 0, static_cast<LPARAM>(ReadDecimal(c.text)));
       }
       break;
     case Kind::Picture:
@@ -169,11 +183,11 @@ void OnStartFieldChanged(HWND window) {
   SerialMode mode = CurrentMode(window);
   StartFieldCheck check = CheckStartField(TextOf(ControlHandle(window, Control::起始数据编辑框)), mode);
   if (!check.passed) {
-    const char* warning = mode == SerialMode::Imei ? "请输入0123456789之内的数！" : "请输入0123456789ABCDEF之内的字符！";
-    MessageBoxA(window, warning, MessageCaption().c_str(), MB_OK | MB_ICONWARNING);
+    const TextId warning = mode == SerialMode::Imei ? TextId::ImeiWarning : TextId::MeidWarning;
+    MessageBoxW(window, Shown(warning).c_str(), WideFromGbk(MessageCaption()).c_str(), MB_OK | MB_ICONWARNING);
     return;
   }
-  SetWindowTextA(ControlHandle(window, Control::编辑框2), check.check_char.c_str());
+  SetWindowTextW(ControlHandle(window, Control::编辑框2), WideFromGbk(check.check_char).c_str());
 }
 
 // Opens the link address that the hidden hyperlink control holds.
@@ -200,7 +214,7 @@ void OnBannerPressed(HWND window) {
 // were loaded for (the system's); those it had before are destroyed.
 HICON LoadDpiIcons(HWND window, HINSTANCE instance, int dpi) {
   auto load = [instance](int id, int size) {
-    return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
   };
   int small = IconSizeForDpi(SM_CXSMICON, dpi);
   HICON button = load(IDI_BUTTON, small);
@@ -209,8 +223,8 @@ HICON LoadDpiIcons(HWND window, HINSTANCE instance, int dpi) {
     small_icon = load(IDI_CORVANE, small);
     large_icon = load(IDI_CORVANE, IconSizeForDpi(SM_CXICON, dpi));
   }
-  if (small_icon || g.small_icon) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
-  if (large_icon || g.large_icon) SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
+  if (small_icon || g.small_icon) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
+  if (large_icon || g.large_icon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
   for (HICON old : {g.small_icon, g.large_icon}) {
     if (old) DestroyIcon(old);
   }
@@ -224,15 +238,15 @@ HICON LoadDpiIcons(HWND window, HINSTANCE instance, int dpi) {
 void FollowContrast(HWND window) {
   g.high_contrast = HighContrastOn();
   auto background = reinterpret_cast<LONG_PTR>(BrushFor(WindowBackground(g.high_contrast)));
-  SetClassLongPtrA(window, GCLP_HBRBACKGROUND, background);
-  SetClassLongPtrA(GetDlgItem(window, IdOf(Control::外形框1)), GCLP_HBRBACKGROUND, background);
+  SetClassLongPtrW(window, GCLP_HBRBACKGROUND, background);
+  SetClassLongPtrW(GetDlgItem(window, IdOf(Control::外形框1)), GCLP_HBRBACKGROUND, background);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 // The common controls keep copies of the system colours; they learn of a
 // change only from their parent.
 BOOL CALLBACK PassOnColourChange(HWND control, LPARAM) {
-  SendMessageA(control, WM_SYSCOLORCHANGE, 0, 0);
+  SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
   return TRUE;
 }
 
@@ -298,17 +312,17 @@ LRESULT OnNotify(HWND window, int id, NMHDR* header) {
   auto* change = reinterpret_cast<NMUPDOWN*>(header);
   HWND edit = ControlHandle(window, field->id);
   std::string next = SpinStep(TextOf(edit), field->spinner.minimum, field->spinner.maximum, change->iDelta > 0);
-  SetWindowTextA(edit, next.c_str());
+  SetWindowTextW(edit, WideFromGbk(next).c_str());
   SetFocus(edit);
   Edit_SetSel(edit, 0, -1);
-  SendMessageA(header->hwndFrom, UDM_SETPOS32, 0, static_cast<LPARAM>(ReadDecimal(next)));
+  SendMessageW(header->hwndFrom, UDM_SETPOS32, 0, static_cast<LPARAM>(ReadDecimal(next)));
   return TRUE;  // the spinner does not move itself: its position was set above
 }
 
 HBRUSH OnCtlColor(HWND window, HDC dc, HWND child, int type) {
   const ControlDefinition* c = FindDefinition(GetDlgCtrlID(child));
   if (!c || c->kind == Kind::CommandButton) {
-    return reinterpret_cast<HBRUSH>(DefWindowProcA(window, WM_CTLCOLORMSGBOX + type, reinterpret_cast<WPARAM>(dc),
+    return reinterpret_cast<HBRUSH>(DefWindowProcW(window, WM_CTLCOLORMSGBOX + type, reinterpret_cast<WPARAM>(dc),
                                                    reinterpret_cast<LPARAM>(child)));
   }
   auto [text, background] = ColoursOf(*c, g.high_contrast);
@@ -335,11 +349,11 @@ void OnDpiChanged(HWND window, int dpi, const RECT* suggested) {
     HWND parent = ParentOf(window, c);
     HWND control = GetDlgItem(parent, IdOf(c.id));
     if (!control) continue;
-    Place at = PlaceAtDpi(c, dpi);
-    SetWindowPos(control, nullptr, at.x, at.y, at.width, at.height, kKeepOrder);
     SetWindowFont(control, FontOf(g.fonts, c.font), TRUE);
+    Place at = FittedPlaceAtDpi(control, c, dpi, FontOf(g.fonts, c.font));
+    SetWindowPos(control, nullptr, at.x, at.y, at.width, at.height, kKeepOrder);
     if (c.kind == Kind::CommandButton) {
-      SendMessageA(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.button_icon));
+      SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(g.button_icon));
     } else if (c.kind == Kind::Picture) {
       SetBannerDpi(control, dpi);
     }
@@ -397,7 +411,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       FollowContrast(window);
       break;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // The container of the mode group passes its children's notifications and
@@ -409,41 +423,41 @@ LRESULT CALLBACK ContainerProc(HWND container, UINT message, WPARAM wParam, LPAR
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
-      return SendMessageA(GetParent(container), message, wParam, lParam);
+      return SendMessageW(GetParent(container), message, wParam, lParam);
   }
-  return DefWindowProcA(container, message, wParam, lParam);
+  return DefWindowProcW(container, message, wParam, lParam);
 }
 
 }  // namespace
 
 bool RegisterMainWindowClasses(HINSTANCE instance) {
   const WindowDefinition& w = MainWindowDefinition();
-  WNDCLASSEXA wc{};
+  WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = MainWindowProc;
   wc.hInstance = instance;
-  wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_CORVANE));
-  g_classes.small_icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_CORVANE), IMAGE_ICON,
+  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_CORVANE));
+  g_classes.small_icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_CORVANE), IMAGE_ICON,
                                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   wc.hIconSm = g_classes.small_icon;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = BrushFor(w.background);
   wc.lpszClassName = w.class_name;
-  if (!RegisterClassExA(&wc)) return false;
+  if (!RegisterClassExW(&wc)) return false;
 
-  WNDCLASSA container{};
+  WNDCLASSW container{};
   container.lpfnWndProc = ContainerProc;
   container.hInstance = instance;
   container.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   container.hbrBackground = BrushFor(w.background);
   container.lpszClassName = kContainerClass;
-  return RegisterClassA(&container) && RegisterBannerClass(instance, IDR_BANNER);
+  return RegisterClassW(&container) && RegisterBannerClass(instance, IDR_BANNER);
 }
 
 void UnregisterMainWindowClasses(HINSTANCE instance) {
-  UnregisterClassA(MainWindowDefinition().class_name, instance);
-  UnregisterClassA(kContainerClass, instance);
-  UnregisterClassA(kBannerClass, instance);
+  UnregisterClassW(MainWindowDefinition().class_name, instance);
+  UnregisterClassW(kContainerClass, instance);
+  UnregisterClassW(kBannerClass, instance);
   for (auto& [colour, brush] : g_classes.brushes) DeleteObject(brush);
   if (g_classes.small_icon) DestroyIcon(g_classes.small_icon);
   g_classes = {};
@@ -453,7 +467,7 @@ HWND CreateMainWindow(HINSTANCE instance) {
   const WindowDefinition& w = MainWindowDefinition();
   SIZE size = WindowSizeAtDpi(w, PrimaryMonitorDpi());
   Origin origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), size.cx, size.cy);
-  HWND window = CreateWindowExA(0, w.class_name, w.caption, w.style, origin.x, origin.y, size.cx, size.cy, nullptr,
+  HWND window = CreateWindowExW(0, w.class_name, w.caption, w.style, origin.x, origin.y, size.cx, size.cy, nullptr,
                                 nullptr, instance, nullptr);
   // The window laid itself out for the DPI it got; where that is not the
   // primary monitor's, its outer size follows.

@@ -18,28 +18,28 @@ using enum Control;
 constexpr Control kWindow = static_cast<Control>(0);
 
 const WindowDefinition kMainWindow{
-    "CorvaneMainWindow", "Corvane", 50, 50, 427, 343, kWindowColour,
+    L"CorvaneMainWindow", L"Corvane", 50, 50, 427, 343, kWindowColour,
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
 };
 
 // clang-format off
 const ControlDefinition kControls[] = {
   {.id = TMEI按钮2, .name = "TMEI按钮2", .kind = Kind::CommandButton, .container = kWindow,
-   .x = 71, .y = 268, .width = 272, .height = 25, .text = "TXT文件批量校验码计算"},
+   .x = 71, .y = 268, .width = 272, .height = 25, .text = "", .caption = TextId::CompleteButton},
   {.id = 单选框2, .name = "单选框2", .kind = Kind::OptionButton, .container = 外形框1,
-   .x = 80, .y = 8, .width = 54, .height = 20, .text = "MEID",
+   .x = 80, .y = 8, .width = 54, .height = 20, .text = "", .caption = TextId::MeidOption,
    .font = Font::Song9, .foreground = RGB(0, 128, 128), .background = kButtonFace},
   {.id = 单选框1, .name = "单选框1", .kind = Kind::OptionButton, .container = 外形框1,
-   .x = 8, .y = 8, .width = 54, .height = 20, .text = "IMEI", .checked = true,
+   .x = 8, .y = 8, .width = 54, .height = 20, .text = "", .caption = TextId::ImeiOption, .checked = true,
    .font = Font::Song9, .foreground = RGB(0, 128, 128), .background = kButtonFace},
   {.id = 外形框1, .name = "外形框1", .kind = Kind::Container, .container = kWindow,
    .x = 128, .y = 80, .width = 200, .height = 32, .text = ""},
   {.id = 标签1, .name = "标签1", .kind = Kind::Label, .container = kWindow,
-   .x = 349, .y = 116, .width = 48, .height = 24, .text = "(校验码)", .align = Align::Right},
+   .x = 349, .y = 116, .width = 48, .height = 24, .text = "", .caption = TextId::CheckLabel, .align = Align::Right},
   {.id = TMEI按钮, .name = "TMEI按钮", .kind = Kind::CommandButton, .container = kWindow,
-   .x = 220, .y = 233, .width = 123, .height = 21, .text = "生成输出TXT文件"},
+   .x = 220, .y = 233, .width = 123, .height = 21, .text = "", .caption = TextId::GenerateButton},
   {.id = 标签6, .name = "标签6", .kind = Kind::Label, .container = kWindow,
-   .x = 16, .y = 196, .width = 120, .height = 24, .text = "分成几列：", .align = Align::Right},
+   .x = 16, .y = 196, .width = 120, .height = 24, .text = "", .caption = TextId::ColumnsLabel, .align = Align::Right},
   {.id = 分成几列编辑框, .name = "分成几列编辑框", .kind = Kind::EditField, .container = kWindow,
    .x = 136, .y = 198, .width = 60, .height = 20, .text = "1", .background = kWhite,
    .align = Align::Centre, .integer_input = true, .spinner = {1, 1000}},
@@ -52,14 +52,14 @@ const ControlDefinition kControls[] = {
    .x = 136, .y = 235, .width = 60, .height = 20, .text = "1", .background = RGB(128, 224, 0),
    .align = Align::Centre, .integer_input = true, .spinner = {1, 10000}},
   {.id = 标签4, .name = "标签4", .kind = Kind::Label, .container = kWindow,
-   .x = 16, .y = 115, .width = 120, .height = 24, .text = "流水起始数据(14位)：", .align = Align::Right},
+   .x = 16, .y = 115, .width = 120, .height = 24, .text = "", .caption = TextId::StartLabel, .align = Align::Right},
   {.id = 起始数据编辑框, .name = "起始数据编辑框", .kind = Kind::EditField, .container = kWindow,
    .x = 136, .y = 115, .width = 168, .height = 24, .text = "", .background = kWhite,
    .max_length = 14, .integer_input = true, .upper_case = true},
   {.id = 递减单选框, .name = "递减单选框", .kind = Kind::OptionButton, .container = kWindow,
-   .x = 272, .y = 145, .width = 56, .height = 24, .text = "递减"},
+   .x = 272, .y = 145, .width = 56, .height = 24, .text = "", .caption = TextId::DownOption},
   {.id = 递增单选框, .name = "递增单选框", .kind = Kind::OptionButton, .container = kWindow,
-   .x = 221, .y = 145, .width = 56, .height = 24, .text = "递增", .checked = true},
+   .x = 221, .y = 145, .width = 56, .height = 24, .text = "", .caption = TextId::UpOption, .checked = true},
   {.id = 图片框1, .name = "图片框1", .kind = Kind::Picture, .container = kWindow,
    .x = 8, .y = 8, .width = 404, .height = 72, .text = "", .background = kButtonFace},
   {.id = 单条复制编辑框, .name = "单条复制编辑框", .kind = Kind::EditField, .container = kWindow,
@@ -71,11 +71,11 @@ const ControlDefinition kControls[] = {
    .x = 136, .y = 145, .width = 60, .height = 20, .text = "1", .background = kWhite,
    .align = Align::Centre, .integer_input = true, .spinner = {1, 1000}},
   {.id = 标签2, .name = "标签2", .kind = Kind::Label, .container = kWindow,
-   .x = 16, .y = 145, .width = 120, .height = 24, .text = "增减数量：", .align = Align::Right},
+   .x = 16, .y = 145, .width = 120, .height = 24, .text = "", .caption = TextId::StepLabel, .align = Align::Right},
   {.id = 标签3, .name = "标签3", .kind = Kind::Label, .container = kWindow,
-   .x = 16, .y = 169, .width = 120, .height = 24, .text = "单条复制：", .align = Align::Right},
+   .x = 16, .y = 169, .width = 120, .height = 24, .text = "", .caption = TextId::CopiesLabel, .align = Align::Right},
   {.id = 标签5, .name = "标签5", .kind = Kind::Label, .container = kWindow,
-   .x = 72, .y = 234, .width = 72, .height = 24, .text = "生成数量："},
+   .x = 72, .y = 234, .width = 72, .height = 24, .text = "", .caption = TextId::QuantityLabel},
 };
 // clang-format on
 

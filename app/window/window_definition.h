@@ -7,6 +7,7 @@
 #include <span>
 
 #include "control_ids.h"
+#include "texts.h"
 
 namespace corvane::app {
 
@@ -36,7 +37,8 @@ struct ControlDefinition {
   Kind kind;
   Control container;  // the control that holds this one; the window itself when it is this control
   int x, y, width, height;
-  const char* text;  // caption or initial content (for the hyperlink: its address)
+  const char* text;  // initial content (for the hyperlink: its address)
+  TextId caption = TextId::Count_;  // the caption in the window's language, where it has one
   bool shown = true;
   bool enabled = true;
   bool checked = false;
@@ -52,8 +54,8 @@ struct ControlDefinition {
 };
 
 struct WindowDefinition {
-  const char* class_name;
-  const char* caption;
+  const wchar_t* class_name;
+  const wchar_t* caption;
   int x, y;  // stored place; the window is centred on the screen instead
   int width, height;  // outer size, frame included
   COLORREF background;

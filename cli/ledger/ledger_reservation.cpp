@@ -17,7 +17,7 @@ LedgerReservation::~LedgerReservation() = default;
 
 std::unique_ptr<LedgerReservation> LedgerReservation::Begin(const Invocation& invocation,
                                                             std::optional<int>* status) {
-  if (LedgerLocation(invocation.ledger).empty()) return nullptr;
+  if (!LedgerLocation(invocation.ledger)) return nullptr;
   const RequestedBatch requested = BatchOfRequest(invocation);
   if (!requested.refusal.empty()) {
     WriteStandardError("corvane: refused: " + requested.refusal + "\n");

@@ -86,7 +86,7 @@ TEST(LedgerArguments, ErrorsNameWhatIsWrong) {
       {{"ledger", "void", "3", "--reason="}, "--reason: must not be empty"},
       {{"ledger", "list", "--force"}, "unknown option '--force'"},
       {{"ledger", "list", "--status", "lost"}, "--status: must be reserved, issued or voided, not 'lost'"},
-      {{"ledger", "export", "--format=xml"}, "--format: must be csv or json, not 'xml'"},
+      {{"ledger", "export", "--format=xml"}, "--format: must be csv, json, dirbs or tsv-devices, not 'xml'"},
       {{"ledger", "check", "--count", "5"}, "--start: missing"},
       {{"ledger", "next", "--count", "5"}, "--prefix: missing"},
       {{"ledger", "next", "--prefix", "35145805"}, "--count: missing"},
@@ -104,6 +104,32 @@ TEST(LedgerArguments, ErrorsNameWhatIsWrong) {
     EXPECT_TRUE(r.text.starts_with("corvane: ")) << r.text;
   }
   EXPECT_NE(ParseArguments(cases[6].args).text.find("Try 'corvane ledger void --help'"), std::string::npos);
+}
+
+// A name given empty is refused for every option that records one, and an
+// empty value of any other text option is left to that option's rule.
+TEST(LedgerArguments, EmptyNamesRefusedOptionByOption) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string_view message;  // empty: accepted
+  } cases[] = {
+      {{"ledger", "void", "3", "--reason", ""}, "--reason: must not be empty"},
+      {{"ledger", "list", "--station", ""}, "--station: must not be empty"},
+      {{"ledger", "import", "a.txt", "--station="}, "--station: must not be empty"},
+      {{"ledger", "import", "a.txt", "--operator", ""}, "--operator: must not be empty"},
+      {{"ledger", "usage", "--ledger="}, "--ledger: must not be empty"},
+      {{"ledger", "export", "-o", "x.csv", "--batches"}, ""},
+      {{"ledger", "list", "--station", "line-1"}, ""},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = ParseArguments(c.args);
+    if (c.message.empty()) {
+      EXPECT_NE(r.kind, ParseResult::Kind::Error) << r.text;
+    } else {
+      ASSERT_EQ(r.kind, ParseResult::Kind::Error) << c.message;
+      EXPECT_NE(r.text.find(c.message), std::string::npos) << r.text;
+    }
+  }
 }
 
 TEST(LedgerArguments, HelpOfTheLedgerAndEachAction) {

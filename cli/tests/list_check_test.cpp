@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check_char.h"
@@ -107,6 +108,52 @@ TEST(ValidLines, PassesOnlyValidIdentifiersOfFifteenCharacters) {
     EXPECT_EQ(Passed(c.content, c.mode), c.lines);
   }
 }
+
+#ifdef CORVANE_COMMON_LINE_SSE2
+// The four-line loop itself takes runs of valid IMEI lines with either line
+// end, and stops at a group that holds a line of another kind: otherwise the
+// tests that hold the common way against the general one would hold the
+// general way against itself.
+TEST(ValidLines, FourLinesAtATime) {
+  const std::string crlf = "351458050000012\r\n351458050000020\r\n351458050000038\r\n351458050000046\r\n";
+  const std::string lf = "351458050000012\n351458050000020\n351458050000038\n351458050000046\n";
+  const struct {
+    std::string content;
+    int stride;
+    std::uint64_t lines;
+  } cases[] = {
+      {crlf + crlf + crlf, 17, 12}, {lf + lf + lf, 16, 12},     {crlf + crlf.substr(0, 67), 17, 4},
+      {lf + lf.substr(0, 63), 16, 4}, {crlf + lf, 17, 4},        {lf + crlf, 16, 4},
+      {"351458050000013\r\n" + crlf.substr(17) + crlf, 17, 0}, {crlf.substr(0, 50) + "351458050000013\r\n", 17, 0},
+  };
+  // The digits 0 and 9 at every position, with each line end.
+  std::string edges;
+  for (const char* body : {"99999999999999", "00000000000000", "90909090909090", "09090909090909"}) {
+    edges += body;
+    edges += CheckCharOf(body, SerialMode::Imei);
+    edges += '\n';
+  }
+  std::string edges_crlf;
+  for (const char c : edges) edges_crlf += c == '\n' ? "\r\n" : std::string(1, c);
+  const std::pair<std::string, int> extra[] = {{edges + edges, 16}, {edges_crlf + edges_crlf, 17}};
+  for (const auto& [content, stride] : extra) {
+    SCOPED_TRACE(content);
+    const char* in = content.data();
+    EXPECT_EQ(stride == 17 ? valid_lines_detail::ImeiFours<17>(in, content.data() + content.size())
+                           : valid_lines_detail::ImeiFours<16>(in, content.data() + content.size()),
+              8u);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    const char* in = c.content.data();
+    const std::uint64_t lines = c.stride == 17
+                                    ? valid_lines_detail::ImeiFours<17>(in, c.content.data() + c.content.size())
+                                    : valid_lines_detail::ImeiFours<16>(in, c.content.data() + c.content.size());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(in - c.content.data(), static_cast<std::ptrdiff_t>(c.lines) * c.stride);
+  }
+}
+#endif
 
 // Valid identifiers, their bodies spread over the alphabet so that the
 // sums differ from line to line.

@@ -5,7 +5,7 @@ it records against a brute-force model of the bodies.
 
 Usage: ledger_cli_test.py --corvane EXE --work DIR [--server-env FILE] [--shim LIB] BACKEND GROUP
 
-BACKEND is sqlite or postgres; GROUP is records, races, export, faults.
+BACKEND is sqlite or postgres; GROUP is records, races, export, faults, guard, history.
 """
 
 import argparse
@@ -62,10 +62,12 @@ class Runner:
     def fresh_ledger(self, name):
         """A new, empty ledger: a SQLite file, or the server's database emptied."""
         if self.backend == "sqlite":
-            return os.path.join(self.work, name + ".db")
-        uri = self.server["URI"]
-        subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
-                        "DROP TABLE IF EXISTS batch_events, batches, ledger_schema"], check=True, env=self.env, capture_output=True)
+            uri = os.path.join(self.work, name + ".db")
+        else:
+            uri = self.server["URI"]
+            subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
+                            "DROP TABLE IF EXISTS batch_events, batches, ledger_schema"], check=True, env=self.env,
+                           capture_output=True)
         code, out, err = self.run(["ledger", "init", "--ledger", uri])
         self.expect(f"init ({err!r})", (code, out), (0, f"ledger {uri}: schema version 2 created\n".encode()))
         return uri
@@ -231,7 +233,7 @@ def group_records(r):
     with open(r.path("clash.txt"), "w") as f:
         f.write(identifier(35145807900000) + "\n" + identifier(35145805000300) + "\n")
     code, out, err = r.corvane("ledger", "import", "old.txt")
-    r.expect(f"import: runs of evenly spaced bodies ({err!r})", (code, out), (0, b"imported 1001 bodies as 2 batches\n"))
+    r.expect(f"import: runs of evenly spaced bodies ({err!r})", (code, out), (0, b"imported 1001 identifiers (1001 bodies) as 2 batches\n"))
     code, out, err = r.corvane("ledger", "import", "clash.txt")
     r.expect("import: conflict reported by line, nothing imported",
              (code, err.decode().splitlines()[0]), (1, "clash.txt:2: already issued in batch 5"))
@@ -243,7 +245,7 @@ def group_records(r):
         f.write(identifier(35145807600001)[:14] + "\n" + identifier(35145807999999) + "\n" + identifier(35145808000000) + "\n")
     code, out, err = r.corvane("ledger", "import", "copies.txt", "--station", "archive")
     r.expect(f"import: copies once, runs split at the TAC ({err!r})", (code, out),
-             (0, b"imported 4 bodies as 3 batches\n"))
+             (0, b"imported 7 identifiers (4 bodies) as 3 batches\n"))
     with open(r.path("bad.txt"), "w") as f:
         f.write(identifier(35145807700000) + "\n" + identifier(35145807700001)[:14] + "9\n")
     code, out, err = r.corvane("ledger", "import", "bad.txt")
@@ -440,12 +442,18 @@ def main():
     parser.add_argument("--server-env", default="")
     parser.add_argument("--shim", default="", help="the system call shim (cli/tests/shims), for the faults")
     parser.add_argument("backend", choices=["sqlite", "postgres"])
-    parser.add_argument("group", choices=["records", "races", "export", "faults"])
+    parser.add_argument("group", choices=["records", "races", "export", "faults", "guard", "history"])
     options = parser.parse_args()
     runner = Runner(options)
     if options.group == "faults":
         import ledger_faults
         getattr(ledger_faults, "faults_" + options.backend)(runner)
+    elif options.group == "guard":
+        import ledger_guard
+        ledger_guard.guard(runner)
+    elif options.group == "history":
+        import ledger_history_cli
+        ledger_history_cli.group_history(runner)
     else:
         globals()["group_" + options.group](runner)
     if runner.failures:

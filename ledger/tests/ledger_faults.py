@@ -64,6 +64,50 @@ def killed_and_failed_runs(r):
     r.expect("a run that fails voids its own reservation",
              (b"status:        voided" in out, b"reason:        the run failed: " in out), (True, True))
 
+# File systems as statfs names them (the shim stands in for a mount of
+# each): SQLite's locking cannot be trusted on the network ones.
+FILE_SYSTEMS = [  # (name, magic in hexadecimal, refused)
+    ("NFS", "6969", True),
+    ("SMB", "517B", True),
+    ("CIFS", "FF534D42", True),
+    ("SMB2", "FE534D42", True),
+    ("ext4", "EF53", False),
+    ("tmpfs", "1021994", False),
+]
+
+
+def network_shares(r):
+    """A SQLite ledger in a folder that statfs reports as a network share is
+    refused with exit 2, end to end: one made before and one not made yet,
+    nothing written or created; on a local file system both are used."""
+    for name, magic, refused in FILE_SYSTEMS:
+        folder = r.path("mount-" + name)
+        os.makedirs(folder)
+        made, new = os.path.join(folder, "made.db"), os.path.join(folder, "new.db")
+        code, out, err = r.run(["ledger", "init", "--ledger", made])
+        r.expect(f"{name}: the ledger made beforehand ({err!r})", code, 0)
+        env = dict(r.env, LD_PRELOAD=r.shim, CORVANE_SHIM_STATFS=f"{magic}:{folder}")
+        env["ASAN_OPTIONS"] = "verify_asan_link_order=0:" + env.get("ASAN_OPTIONS", "")
+        output = f"share-{name}.txt"
+        rows = [
+            ("generate into a ledger there", ["generate", "--start", "35145805000001", "-o", output,
+                                              "--ledger", made]),
+            ("ledger init of a new one", ["ledger", "init", "--ledger", new]),
+            ("ledger list", ["ledger", "list", "--ledger", made]),
+        ]
+        for what, args in rows:
+            code, out, err = r.run(args, env=env)
+            text = err.decode("utf-8", "replace")
+            if refused:
+                r.expect(f"{name}, {what}: refused ({text!r})",
+                         (code, "is on a network share" in text, "use a PostgreSQL server" in text), (2, True, True))
+            else:
+                r.expect(f"{name}, {what}: used ({text!r})", code, 0)
+        r.expect(f"{name}: the output written only when the ledger is used", os.path.exists(r.path(output)),
+                 not refused)
+        r.expect(f"{name}: a new ledger made only there", os.path.exists(new), not refused)
+        r.expect(f"{name}: the ledger there unchanged when refused", len(r.listed(made)), 0 if refused else 1)
+
 
 def stopped_run(r, args, env_extra, meanwhile):
     """Runs corvane with `args`, stopped by the shim (cli/tests/shims) right
@@ -226,6 +270,7 @@ def sqlite_edges(r):
 def faults_sqlite(r):
     killed_and_failed_runs(r)
     sqlite_edges(r)
+    network_shares(r)
     with open(r.path("notes.db"), "wb") as f:
         f.write(b"These are the line's notes, not a database.\n" * 100)
     expect_trouble(r, "a file that is not a database",
@@ -351,13 +396,13 @@ def under_load(r):
         for p in runs:
             out, err = p.communicate(timeout=DEADLINE)
             r.expect(f"round {round_}: imports in opposite orders both succeed ({err!r})",
-                     (p.returncode, out), (0, b"imported 180 bodies as 60 batches\n"))
+                     (p.returncode, out), (0, b"imported 180 identifiers (180 bodies) as 60 batches\n"))
 
     # 20,000 TACs in one import: one lock for the kind.
     with open(r.path("wide.txt"), "w") as f:
         f.writelines(identifier((36000000 + t) * 10**6 + 7) + "\n" for t in range(20000))
     code, out, err = r.corvane("ledger", "import", "wide.txt")
-    r.expect(f"an import over 20,000 TACs ({err!r})", (code, out), (0, b"imported 20000 bodies as 20000 batches\n"))
+    r.expect(f"an import over 20,000 TACs ({err!r})", (code, out), (0, b"imported 20000 identifiers (20000 bodies) as 20000 batches\n"))
 
     # Another connection holds the kind's lock past the timeout.
     held = holder()

@@ -3,13 +3,8 @@
 // (postgres_server.sh), whose database is emptied before each test.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <random>
 #include <tuple>
 #include <string>
@@ -19,37 +14,11 @@
 #include "database.h"
 #include "identifier_space.h"
 #include "store.h"
+#include "store_test_support.h"
 #include "usage.h"
 
 namespace corvane::ledger {
 namespace {
-
-// The fixture's server.env: KEY=VALUE lines.
-std::map<std::string, std::string> ServerEnvironment() {
-  std::map<std::string, std::string> values;
-  const char* file = std::getenv("CORVANE_TEST_SERVER_ENV");
-  if (file == nullptr) return values;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    if (const auto eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return values;
-}
-
-// Deletes a SQLite ledger file with its write-ahead log and index.
-void RemoveSqlite(const std::string& path) {
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-}
-
-// A path for a new SQLite ledger of this process, named `name`, under the
-// temporary folder; nothing lies there yet.
-std::string FreshSqlitePath(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane-store-test";
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / (std::to_string(::getpid()) + "-" + name + ".db")).string();
-  RemoveSqlite(path);
-  return path;
-}
 
 class StoreTest : public testing::TestWithParam<Dialect> {
  protected:
@@ -369,6 +338,61 @@ TEST(SqliteLedger, ALedgerHeldLockedIsReportedAfterTheWait) {
   }
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(holder);
+  RemoveSqlite(path);
+}
+
+// Texts that one database would take and the other not are refused at the
+// door, alike on both, and nothing of the call is recorded.
+TEST_P(StoreTest, MalformedTextsRefusedAlikeOnBothDatabases) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string Batch::*field;
+    std::string text;
+  } cases[] = {
+      {"station", &Batch::station, "line-\xFF"},
+      {"operator", &Batch::operator_name, "\xE5\xB7"},  // GBK's 工, cut short
+      {"output", &Batch::output, "out-\xC0\xAF.txt"},
+      {"station with a zero byte", &Batch::station, "a\0b"s},
+      {"reason", &Batch::void_reason, "\xED\xA0\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Batch good;
+    good.bodies = {kImei, kTac + 1000, 1, 5};
+    good.station = "line-1";
+    good.time_utc = "2026-12-17T08:00:00Z";
+    Batch bad = good;
+    bad.bodies.first = kTac + 2000;
+    bad.*c.field = c.text;
+    const Batch both[] = {good, bad};
+    EXPECT_THROW(store_->Record(both, false), LedgerError);
+    EXPECT_EQ(store_->List({}).size(), 0u);
+  }
+  const std::int64_t id = Add({kImei, kTac + 3000, 1, 5});
+  EXPECT_THROW(store_->ChangeStatus(id, Status::Issued, Status::Voided, {}, "bad \xFF"), LedgerError);
+  EXPECT_EQ(store_->Find(id)->status, Status::Issued);
+  // Control characters are texts like any: stored as given, escaped when shown.
+  const std::int64_t named = Add({kImei, kTac + 4000, 1, 5}, Status::Issued, "\x1B]0;x\x07\r\n");
+  EXPECT_EQ(store_->Find(named)->station, "\x1B]0;x\x07\r\n");
+}
+
+// Only `init` makes a SQLite ledger: opening a file that is not there
+// refuses, names init, and leaves no file behind.
+TEST(SqliteLedger, AMissingFileIsRefusedNotMade) {
+  const std::string path = FreshSqlitePath("missing");
+  try {
+    OpenStore(path);
+    ADD_FAILURE() << "opened a ledger that does not exist";
+  } catch (const LedgerError& e) {
+    EXPECT_EQ(std::string(e.what()), "the ledger " + path + " does not exist; create it with 'corvane ledger init "
+                                     "--ledger " + path + "'");
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // A file without the schema (made by hand, or emptied) is no ledger yet either.
+  std::ofstream(path).close();
+  EXPECT_THROW(OpenStore(path), LedgerError);
+  EXPECT_THROW(OpenStore("  "), LedgerError);
   RemoveSqlite(path);
 }
 

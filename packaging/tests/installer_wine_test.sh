@@ -8,7 +8,8 @@
 # with a password are refused before anything is installed; a SQLite file
 # becomes Corvane.ini's ledger, which the installed console tool records its
 # batches in (given with --ledger), and which the uninstaller leaves; a server URI goes into a
-# Corvane.ini already there, whose other lines stay.
+# Corvane.ini already there, whose other lines stay. The installer speaks
+# Chinese to a Chinese user interface and English to any other.
 #   installer_wine_test.sh WINE_RUN SETUP_EXE ZIP VERSION
 set -eu
 run=$1 setup=$2 zip=$3 version=$4
@@ -116,6 +117,20 @@ postgresql://db.factory.lan/corvane?password=s3cr3t-pw|pgpass.conf
 postgresql://station@db.factory.lan/corvane?sslmode=require&password=s3cr3t-pw|pgpass.conf
 |没有给出账本
 EOF
+
+# The installer speaks English to a user interface that is not Chinese,
+# whatever the system's code page: Japanese on a Japanese system, English on
+# a Chinese one.
+for locales in 'ja_JP.UTF-8 ja_JP.UTF-8' 'zh_CN.UTF-8 en_US.UTF-8'; do
+  set -- $locales
+  status=0
+  CORVANE_WINE_LOCALE=$1 CORVANE_WINE_UI_LOCALE=$2 "$run" "C:\\Downloads\\$setup_name" /S "/LEDGER=" \
+    </dev/null >"$state/out" 2>"$state/err" || status=$?
+  message=$(tr -d '\r' <"$state/err")
+  [ $status -eq 2 ] || fail "/LEDGER= under $1 and $2: exit code $status, not 2"
+  case $message in *"names no ledger"*) ;; *) fail "/LEDGER= under $1 and $2: the message '$message' is not English" ;; esac
+  echo "refused in English under the system locale $1 and the user-interface locale $2: $message"
+done
 
 # A SQLite file inside the install folder, a path with spaces and Chinese
 # letters, typed with two spaces before the next option: Corvane.ini is made

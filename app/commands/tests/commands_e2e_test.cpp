@@ -4,12 +4,14 @@
 // checked byte for byte. Expected identifiers come from python-stdnum's Luhn.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "control_ids.h"
 #include "field_input.h"
 #include "file_dialog_input.h"
+#include "message_log.h"
 #include "test_driver.h"
 #include "test_files.h"
 
@@ -30,6 +32,12 @@ class Commands : public ::testing::Test {
  protected:
   App app;
   TestFolder folder;
+  MessageLog log{app.process(), app.pid(), app.window()};
+
+  // A failing case shows what the program's windows were doing.
+  void TearDown() override {
+    if (HasFailure()) std::fprintf(stderr, "%s", log.Report().c_str());
+  }
 
   HWND Field(Control c) const { return app.Control(c); }
 
@@ -54,19 +62,22 @@ class Commands : public ::testing::Test {
   // whether to replace it with Yes.
   void Confirm(HWND dialog, const std::string& path, bool exists) {
     ASSERT_TRUE(EnterFileName(dialog, path));
-    if (exists) AnswerOverwrite();
+    if (exists) AnswerOverwrite(path);
   }
 
   // Takes the proposed name of `dialog`, an existing file, and answers the
   // question whether to replace it with Yes.
-  void AcceptExisting(HWND dialog) {
+  void AcceptExisting(HWND dialog, const std::string& path) {
     AcceptProposal(dialog);
-    AnswerOverwrite();
+    AnswerOverwrite(path);
   }
 
-  void AnswerOverwrite() {
+  // The question whether to replace `path`, an existing file: Yes.
+  void AnswerOverwrite(const std::string& path) {
     auto ask = WaitForMessageBox(app.pid());
-    ASSERT_TRUE(ask);
+    ASSERT_TRUE(ask) << "no question whether to replace " << path << " (the file "
+                     << (FileExists(path) ? "exists" : "does not exist") << ")\n"
+                     << log.Report();
     ASSERT_NE(GetDlgItem(ask->window, IDYES), nullptr) << "not the overwrite question: " << ask->text;
     ASSERT_TRUE(AnswerMessageBox(ask->window, IDYES));
   }
@@ -225,7 +236,7 @@ TEST_F(Commands, CancelTouchesNothingAndKeepsTheRememberedPath) {
 
   HWND again = Click(Control::TMEI按钮);
   ASSERT_NE(again, nullptr);
-  ASSERT_NO_FATAL_FAILURE(AcceptExisting(again));
+  ASSERT_NO_FATAL_FAILURE(AcceptExisting(again, path));
   ExpectMessage(kDone, "Tessaly", Icon::Information);
   EXPECT_EQ(ReadBytes(path), "351458050000012\r\n351458050000020\r\n");
 }
@@ -258,7 +269,7 @@ TEST_F(Commands, BothCommandsProposeTheLastConfirmedPath) {
   HWND next = Click(Control::TMEI按钮);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(ProposedName(next), "completed.txt");
-  ASSERT_NO_FATAL_FAILURE(AcceptExisting(next));
+  ASSERT_NO_FATAL_FAILURE(AcceptExisting(next, completed));
   ExpectMessage(kDone, "Tessaly", Icon::Information);
   EXPECT_EQ(ReadBytes(completed), "351458050000012\r\n");
   EXPECT_EQ(ReadBytes(generated), "351458050000012\r\n");

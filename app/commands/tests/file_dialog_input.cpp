@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "field_input.h"
+#include "message_log.h"
 #include "test_driver.h"
 
 namespace corvane::testing {
@@ -70,29 +71,65 @@ bool EnterFileName(HWND dialog, std::string_view path) {
 }
 
 void AcceptProposal(HWND dialog) {
-  // A dialog that has just appeared may still be filling in its file name,
-  // and OK on an empty name does nothing: the command waits for the name.
-  WaitUntil([&] { return !ProposedName(dialog).empty(); }, 10'000);
-  // Under Wine, on a loaded machine, OK now and then gets lost: the dialog
-  // stays up, enabled, and nothing follows. OK has been taken once the
-  // dialog is gone or hidden, or disabled under a question of its own
-  // (whether to replace the file); until then it is given again.
-  const auto taken = [dialog] { return !IsWindow(dialog) || !IsWindowVisible(dialog) || !IsWindowEnabled(dialog); };
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    if (WaitUntil(taken, 20'000)) return;
-    std::fprintf(stderr, "file dialog did not take OK; giving OK again\n");
+  // OK on an empty name does nothing: the command waits for the name, and
+  // for the dialog's thread to be back in its message loop, the dialog
+  // filled in and showing its folder. OK is given once: the program may be
+  // slow, but a posted command is not lost, and a second one would be taken
+  // by whatever comes next (the question whether to replace the file).
+  WaitUntil([&] { return !ProposedName(dialog).empty(); });
+  Sync(dialog);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  // OK has been taken once the dialog is gone or hidden, or disabled under
+  // a question of its own.
+  if (!WaitUntil([dialog] { return !IsWindow(dialog) || !IsWindowVisible(dialog) || !IsWindowEnabled(dialog); })) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(dialog, &pid);
+    std::fprintf(stderr, "file dialog did not take OK\n%s", DescribeWindows(pid).c_str());
   }
 }
 
+namespace {
+
+struct DialogSearch {
+  DWORD pid;
+  bool found;
+};
+
+BOOL CALLBACK FindDialogWindow(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<DialogSearch*>(data);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == search->pid && ClassName(window) == "#32770") search->found = true;
+  return !search->found;
+}
+
+// Whether the program has taken the click on a command button: its window
+// is disabled under a dialog, or a dialog window exists, shown or still
+// being made (it is shown once it is filled in, which takes long on a
+// loaded machine).
+bool ClickTaken(DWORD pid, HWND window) {
+  DialogSearch search{pid, false};
+  EnumWindows(FindDialogWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found || !IsWindowEnabled(window);
+}
+
+}  // namespace
+
 HWND ClickForFileDialog(DWORD pid, HWND button) {
-  HWND dialog = nullptr;
-  for (int attempt = 0; attempt < 3 && dialog == nullptr; ++attempt) {
+  const HWND window = GetAncestor(button, GA_ROOT);
+  for (int attempt = 0; attempt < 3; ++attempt) {
     ClickControl(button);
-    dialog = WaitForFileDialog(pid, 20'000);
+    // Another click while the program makes the dialog would land in the
+    // dialog once it shows, on whatever lies under the button (its Cancel
+    // button, say): the click is given again only when the program has
+    // answered (Sync) and still shows no sign of having taken it.
+    if (WaitUntil([&] { return ClickTaken(pid, window); }, 20'000) ||
+        (Sync(window), WaitUntil([&] { return ClickTaken(pid, window); }, 20'000))) {
+      return WaitForFileDialog(pid);
+    }
+    std::fprintf(stderr, "test driver: the click on the command button was not taken; clicking again\n");
   }
-  return dialog;
+  return nullptr;
 }
 
 namespace {
@@ -108,22 +145,12 @@ HWND OwnMessageOf(DWORD pid, HWND dialog) {
 }  // namespace
 
 HWND NextFileDialog(DWORD pid, HWND previous) {
-  // Under Wine, on a loaded machine, the OK command now and then gets lost,
-  // and the accepted dialog stays up, enabled: it is given again. Or OK
-  // arrives while the dialog is still settling on its folder, and the dialog
-  // answers with a message of its own about the file name: that message is
-  // closed, named on standard error, and OK is given again.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (WaitUntil([&] { return !IsWindow(previous) || !IsWindowVisible(previous); }, 20'000)) {
-      return WaitForFileDialog(pid);
-    }
-    if (HWND own = OwnMessageOf(pid, previous)) {
-      const MessageBoxInfo info = ReadMessageBox(own);
-      std::fprintf(stderr, "file dialog answered OK with \"%s\"; giving OK again\n", info.text.c_str());
-      PressOk(own);
-    }
-    if (IsWindowEnabled(previous)) AcceptProposal(previous);
+  if (WaitUntil([&] { return !IsWindow(previous) || !IsWindowVisible(previous); })) return WaitForFileDialog(pid);
+  // The dialog stayed: say what it answered, if anything.
+  if (HWND own = OwnMessageOf(pid, previous)) {
+    std::fprintf(stderr, "file dialog answered OK with \"%s\"\n", ReadMessageBox(own).text.c_str());
   }
+  std::fprintf(stderr, "%s", DescribeWindows(pid).c_str());
   return nullptr;
 }
 

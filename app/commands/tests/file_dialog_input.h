@@ -23,17 +23,19 @@ std::string ProposedName(HWND dialog);
 bool EnterFileName(HWND dialog, std::string_view path);
 
 // Presses the dialog's OK button, taking the file name it proposes, once
-// the dialog shows a file name.
+// the dialog shows a file name and its thread is back in its message loop;
+// waits until the dialog has taken it.
 void AcceptProposal(HWND dialog);
 
 // Clicks `button` of process `pid` and waits for the file dialog it opens.
-// Under Wine a click now and then gets lost, so it clicks again when no
-// dialog came; a click while the dialog is up goes to a disabled window.
+// Under Wine a click now and then gets lost, so it clicks again when the
+// program, answering, shows no sign of having taken it (no dialog window,
+// not even one still being made, and its window enabled).
 HWND ClickForFileDialog(DWORD pid, HWND button);
 
 // The file dialog of process `pid` that follows `previous`, an accepted
-// dialog, once that one has gone; OK is given again while `previous` stays
-// up and enabled.
+// dialog, once that one has gone; null (and what the dialog answered, on
+// standard error) when `previous` stays.
 HWND NextFileDialog(DWORD pid, HWND previous);
 
 }  // namespace corvane::testing

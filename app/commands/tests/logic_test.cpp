@@ -82,12 +82,17 @@ TEST(FileWarningText, HeadlineNamesTheFailureThenThePathAndTheReason) {
       {FileFailure::ReadInput, "无法读取输入文件，未写入任何数据："},
       {FileFailure::CompleteOutOfMemory, "内存不足，无法为输入文件计算校验码，未写入任何数据："},
   };
+  const auto text = [](FileFailure failure, std::string_view path, std::string_view reason) {
+    return FileWarningText<char>(TextOf(FileWarningHeadline(failure), Language::Chinese), path, reason);
+  };
   for (const auto& [failure, headline] : cases) {
     SCOPED_TRACE(static_cast<int>(failure));
-    EXPECT_EQ(FileWarningText(failure, "C:\\数据\\串号.txt", "拒绝访问。"),
-              headline + "\nC:\\数据\\串号.txt\n\n拒绝访问。");
+    EXPECT_EQ(text(failure, "C:\\数据\\串号.txt", "拒绝访问。"), headline + "\nC:\\数据\\串号.txt\n\n拒绝访问。");
   }
-  EXPECT_EQ(FileWarningText(FileFailure::ReadInput, "in.txt", ""), "无法读取输入文件，未写入任何数据：\nin.txt");
+  EXPECT_EQ(text(FileFailure::ReadInput, "in.txt", ""), "无法读取输入文件，未写入任何数据：\nin.txt");
+  EXPECT_EQ(FileWarningText<char>(TextOf(FileWarningHeadline(FileFailure::OpenOutput), Language::English), "a.txt",
+                                  "Access is denied."),
+            "The output file cannot be created or opened; nothing was written:\na.txt\n\nAccess is denied.");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -254,15 +255,50 @@ void Spin(const App& app, Control field, bool up) {
   ClickControlAt(spinner, {(r.right - r.left) / 2, up ? height / 4 : height * 3 / 4});
 }
 
-class AtDisplayScale : public ::testing::TestWithParam<int> {
+// The window in English: %APPDATA% of the program points to a scratch
+// folder whose Corvane\Corvane.ini says `language=en`, for the programs
+// started while it lives.
+class EnglishSetting {
+ public:
+  EnglishSetting() {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "corvane-english-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    CreateDirectoryA((folder_ + "\\Corvane").c_str(), nullptr);
+    std::ofstream(folder_ + "\\Corvane\\Corvane.ini", std::ios::binary) << "[Corvane]\r\nlanguage=en\r\n";
+    SetEnvironmentVariableA("APPDATA", folder_.c_str());
+  }
+  ~EnglishSetting() {
+    SetEnvironmentVariableA("APPDATA", nullptr);
+    DeleteFileA((folder_ + "\\Corvane\\Corvane.ini").c_str());
+    RemoveDirectoryA((folder_ + "\\Corvane").c_str());
+    RemoveDirectoryA(folder_.c_str());
+  }
+  EnglishSetting(const EnglishSetting&) = delete;
+  EnglishSetting& operator=(const EnglishSetting&) = delete;
+
+ private:
+  std::string folder_;
+};
+
+struct Scale_ {
+  int dpi;
+  bool english;
+};
+
+class AtDisplayScale : public ::testing::TestWithParam<Scale_> {
  protected:
   static void SetUpTestSuite() { BecomePerMonitorAware(); }
 };
 
 TEST_P(AtDisplayScale, TheWindowIsScaledWholeAndItsTextsFit) {
-  const int dpi = GetParam();
+  const int dpi = GetParam().dpi;
+  const bool english = GetParam().english;
   DisplayScale scale(dpi);
   ASSERT_TRUE(scale.ok());
+  std::optional<EnglishSetting> in_english;
+  if (english) in_english.emplace();
   App app;
   ASSERT_TRUE(app.window()) << "Corvane.exe did not show its window";
   app.Activate();
@@ -286,9 +322,12 @@ TEST_P(AtDisplayScale, TheWindowIsScaledWholeAndItsTextsFit) {
   ASSERT_TRUE(probe.loaded()) << "the probe did not load into Corvane.exe";
   ExpectFontsAndTextsFitAt(app, probe, dpi);
   ExpectColoursAndSpinners(app);
+  if (english) {
+    EXPECT_EQ(Text(app.Control(TMEI按钮)), "Write TXT file");
+  }
   if (dpi == 96 || dpi == 144) {
     Sync(app.window());
-    SaveScreenshot(app.window(), "window-dpi" + std::to_string(dpi) + ".bmp");
+    SaveScreenshot(app.window(), "window-dpi" + std::to_string(dpi) + (english ? "-en" : "") + ".bmp");
   }
 
   // The spinners wrap at the ends of their ranges.
@@ -300,8 +339,13 @@ TEST_P(AtDisplayScale, TheWindowIsScaledWholeAndItsTextsFit) {
   EXPECT_TRUE(app.WaitForExit());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, AtDisplayScale, ::testing::Values(96, 120, 144, 192),
-                         [](const auto& info) { return std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Dpi, AtDisplayScale,
+                         ::testing::Values(Scale_{96, false}, Scale_{120, false}, Scale_{144, false},
+                                           Scale_{192, false}, Scale_{96, true}, Scale_{144, true},
+                                           Scale_{192, true}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.dpi) + (info.param.english ? "English" : "");
+                         });
 
 // The window runs at 96 DPI and is told that it is now at 144, as when it is
 // dragged to a monitor at 150 %: it takes the suggested rectangle and lays

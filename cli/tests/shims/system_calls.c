@@ -12,6 +12,10 @@
  *     after the write to a regular file that brings the bytes written to
  *     them to BYTES or more: a test then finds the run stopped in the
  *     middle of its output, whatever the machine's speed.
+ *   CORVANE_SHIM_STATFS="MAGIC:FOLDER"  statfs and fstatfs of FOLDER and of
+ *     everything under it report the file-system type MAGIC (hexadecimal,
+ *     e.g. 6969 NFS, FF534D42 CIFS, FE534D42 SMB2): a folder on a network
+ *     share, for the checks that refuse one.
  *   CORVANE_SHIM_LOG=FILE  appends one line per fsync, rename and linkat:
  *     "fsync file PATH", "fsync folder PATH", "rename FROM TO",
  *     "linkat TO".
@@ -29,6 +33,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -219,4 +224,57 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)
   if (failure[kPthreadCreate] != 0) return failure[kPthreadCreate];
   return ((int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*))Next("pthread_create"))(
       thread, attr, start, argument);
+}
+
+/* Whether `path` (resolved) is CORVANE_SHIM_STATFS's folder or under it;
+ * the magic to report then. */
+static int SharedMagic(const char* path, unsigned long* magic) {
+  const char* wanted = getenv("CORVANE_SHIM_STATFS");
+  if (!wanted || !*wanted || !path) return 0;
+  char* colon = NULL;
+  const unsigned long value = strtoul(wanted, &colon, 16);
+  if (!colon || *colon != ':') return 0;
+  char folder[4096], resolved[4096];
+  if (!realpath(colon + 1, folder) || !realpath(path, resolved)) return 0;
+  const size_t length = strlen(folder);
+  if (strncmp(resolved, folder, length) != 0 || (resolved[length] != '\0' && resolved[length] != '/')) return 0;
+  *magic = value;
+  return 1;
+}
+
+static int FdMagic(int fd, unsigned long* magic) {
+  char link[64], path[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, path, sizeof path - 1);
+  if (n <= 0) return 0;
+  path[n] = '\0';
+  return SharedMagic(path, magic);
+}
+
+int statfs(const char* path, struct statfs* info) {
+  const int done = ((int (*)(const char*, struct statfs*))Next("statfs"))(path, info);
+  unsigned long magic;
+  if (done == 0 && SharedMagic(path, &magic)) info->f_type = (__fsword_t)magic;
+  return done;
+}
+
+int statfs64(const char* path, struct statfs64* info) {
+  const int done = ((int (*)(const char*, struct statfs64*))Next("statfs64"))(path, info);
+  unsigned long magic;
+  if (done == 0 && SharedMagic(path, &magic)) info->f_type = (__fsword_t)magic;
+  return done;
+}
+
+int fstatfs(int fd, struct statfs* info) {
+  const int done = ((int (*)(int, struct statfs*))Next("fstatfs"))(fd, info);
+  unsigned long magic;
+  if (done == 0 && FdMagic(fd, &magic)) info->f_type = (__fsword_t)magic;
+  return done;
+}
+
+int fstatfs64(int fd, struct statfs64* info) {
+  const int done = ((int (*)(int, struct statfs64*))Next("fstatfs64"))(fd, info);
+  unsigned long magic;
+  if (done == 0 && FdMagic(fd, &magic)) info->f_type = (__fsword_t)magic;
+  return done;
 }
