@@ -162,6 +162,7 @@ def voided_during_a_run(r):
         code, err = stopped_run(r, args, env_extra, void_it)
         r.expect(f"{what}: exit status ({err!r})", code, status)
         r.expect(f"{what}: the message says why ({err!r})", message in err, True)
+        r.expect(f"{what}: no batch said to stay recorded ({err!r})", "could not void it" in err, False)
         mine = [b for b in r.listed() if b["first"].startswith(start)]
         r.expect(f"{what}: the batch is {after}", [b["status"] for b in mine], [after])
         mine = [b for b in r.batches() if b["first"].startswith(start)]
