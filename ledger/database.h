@@ -44,8 +44,10 @@ class Database {
   virtual std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
 };
 
-// Throw LedgerError when they cannot open the database.
-std::unique_ptr<Database> OpenSqlite(const std::string& path);
-std::unique_ptr<Database> OpenPostgres(const std::string& uri);
+// Throw LedgerError when they cannot open the database. A read-only
+// SQLite connection neither creates the file nor changes its journal mode;
+// a read-only PostgreSQL connection runs only read-only transactions.
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool read_only = false);
+std::unique_ptr<Database> OpenPostgres(const std::string& uri, bool read_only = false);
 
 }  // namespace corvane::ledger

@@ -41,30 +41,32 @@ class Statement {
 
 class SqliteDatabase final : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path) : path_(path) {
+  SqliteDatabase(const std::string& path, bool read_only) : path_(path) {
     if (IsUncPath(path) || IsOnNetworkShare(path)) {
       throw LedgerError("the ledger " + path +
                         " is on a network share, where SQLite's locking cannot be trusted: use a PostgreSQL "
                         "server (--ledger postgresql://HOST/DATABASE)");
     }
-    const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int opened = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (opened != SQLITE_OK) {
       const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
       sqlite3_close_v2(db_);
       throw LedgerError("the ledger " + path + " cannot be opened: " + message);
     }
     try {
-      Configure();
+      Configure(read_only);
     } catch (...) {
       sqlite3_close_v2(db_);
       throw;
     }
   }
 
-  void Configure() {
+  // A read-only connection reads the ledger in the mode its writers chose.
+  void Configure(bool read_only) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (UseWriteAheadLog() != "wal") {
+    if (!read_only && UseWriteAheadLog() != "wal") {
       throw LedgerError("the ledger " + path_ + ": SQLite cannot use write-ahead logging there");
     }
   }
@@ -190,6 +192,8 @@ class SqliteDatabase final : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool read_only) {
+  return std::make_unique<SqliteDatabase>(path, read_only);
+}
 
 }  // namespace corvane::ledger

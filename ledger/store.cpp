@@ -189,13 +189,13 @@ std::vector<Batch> Store::Active(SerialMode kind, std::int64_t low, std::int64_t
   return BatchesOfRows(database_->HullCandidates(kind, low, high));
 }
 
-std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init) {
+std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init, bool read_only) {
   const bool server = IsServerLocation(location);
-  auto store = std::make_unique<Store>(server ? OpenPostgres(std::string(location))
-                                              : OpenSqlite(std::string(location)));
+  auto store = std::make_unique<Store>(server ? OpenPostgres(std::string(location), read_only)
+                                              : OpenSqlite(std::string(location), read_only));
   if (for_init) return store;
   int version = store->SchemaVersion();
-  if (version == 0 && !server) {
+  if (version == 0 && !server && !read_only) {
     store->Init();
     version = kSchemaVersion;
   }

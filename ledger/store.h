@@ -53,6 +53,28 @@ struct ListFilter {
   std::optional<SerialMode> kind;
 };
 
+// A page of the batch table, for readers that browse the ledger: a filter,
+// an order and a window. Days are "YYYY-MM-DD" (UTC), both included; empty
+// texts filter nothing.
+enum class BatchOrder { Id, Time, Station, Bodies, Status };
+struct BatchPage {
+  std::string station;
+  std::optional<Status> status;
+  std::string from_day;
+  std::string to_day;
+  BatchOrder order = BatchOrder::Id;
+  bool descending = true;
+  std::int64_t limit = 50;
+  std::int64_t offset = 0;
+};
+
+// The bodies of the issued batches recorded on one day (UTC) at one station.
+struct DayCount {
+  std::string day;
+  std::string station;
+  std::int64_t bodies = 0;
+};
+
 // The version of the schema that this program makes and reads.
 inline constexpr int kSchemaVersion = 1;
 
@@ -91,6 +113,14 @@ class Store {
   // The reserved and issued batches whose hulls meet [low, high].
   std::vector<Batch> Active(SerialMode kind, std::int64_t low, std::int64_t high);
 
+  // Browsing (store_browse.cpp): the batches that match a page's filter, the
+  // page itself, every station's name, and the issued bodies per day and
+  // station between two days.
+  std::int64_t Count(const BatchPage& page);
+  std::vector<Batch> Page(const BatchPage& page);
+  std::vector<std::string> Stations();
+  std::vector<DayCount> IssuedPerDay(std::string_view from_day, std::string_view to_day);
+
   // Where the ledger is, for messages: the file, or the URI with its password masked.
   std::string Where() const;
 
@@ -104,7 +134,9 @@ class Store {
 // schema. Throws LedgerError.
 // A SQLite ledger without a schema gets one; a server's schema is made by
 // `corvane ledger init`. Unless `for_init`, a schema of another version is
-// refused with a message that says what to do.
-std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init = false);
+// refused with a message that says what to do. A `read_only` store reads
+// an existing ledger and can change nothing (SQLite opened read-only,
+// PostgreSQL in read-only transactions).
+std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init = false, bool read_only = false);
 
 }  // namespace corvane::ledger

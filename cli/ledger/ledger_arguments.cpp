@@ -25,11 +25,11 @@ constexpr unsigned Bits(std::initializer_list<LedgerAction> actions) {
   return bits;
 }
 
-constexpr std::array kActions = {Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import};
+constexpr std::array kActions = {Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Serve};
 
 // Which action takes which option; --ledger and --help go with every one.
 constexpr LedgerOption kOptions[] = {
-    {"--ledger", Value::Text, Bits({Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import})},
+    {"--ledger", Value::Text, Bits({Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Serve})},
     {"--since", Value::Text, Bits({List, Export})},
     {"--station", Value::Text, Bits({List, Import})},
     {"--operator", Value::Text, Bits({Import})},
@@ -47,6 +47,7 @@ constexpr LedgerOption kOptions[] = {
     {"--format", Value::Text, Bits({Export})},
     {"--batches", Value::None, Bits({Export})},
     {"-o", Value::Text, Bits({Export})},
+    {"--listen", Value::Text, Bits({Serve})},
 };
 
 bool Takes(const LedgerOption& option, LedgerAction action) {
@@ -89,6 +90,7 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "--format") ledger.format = text;
   else if (name == "--batches") ledger.batches = true;
   else if (name == "-o") invocation.output = text;
+  else if (name == "--listen") ledger.listen = text;
 }
 
 // What each action needs besides its options.
@@ -133,6 +135,7 @@ std::string_view LedgerActionName(LedgerAction action) {
     case Usage: return "usage";
     case Export: return "export";
     case Import: return "import";
+    case Serve: return "serve";
   }
   return "list";
 }
@@ -150,7 +153,7 @@ std::optional<std::int64_t> ParseBatchId(std::string_view text) {
 
 ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
   if (args.empty()) {
-    return Error("ledger: missing action: init, list, show, check, void, confirm, next, usage, export or import",
+    return Error("ledger: missing action: init, list, show, check, void, confirm, next, usage, export, import or serve",
                  std::nullopt);
   }
   if (args.front() == "--help" || args.front() == "-h") return Help(LedgerHelp());

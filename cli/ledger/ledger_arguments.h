@@ -12,7 +12,7 @@
 
 namespace corvane::cli {
 
-enum class LedgerAction { Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import };
+enum class LedgerAction { Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Serve };
 
 struct LedgerOptions {
   std::string location;       // --ledger; empty: CORVANE_LEDGER, or none
@@ -30,6 +30,7 @@ struct LedgerOptions {
   std::string format = "csv";     // export: csv or json
   bool batches = false;           // export: a row per batch instead of per identifier
   std::vector<std::string> files; // import
+  std::string listen = "127.0.0.1:8080";  // serve: ADDRESS:PORT
 };
 
 std::string_view LedgerActionName(LedgerAction action);

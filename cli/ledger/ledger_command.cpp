@@ -5,6 +5,7 @@
 #include "file_io.h"
 #include "ledger_session.h"
 #include "ledger_tools.h"
+#include "serve_command.h"
 #include "text_encoding.h"
 
 namespace corvane::cli {
@@ -124,6 +125,7 @@ int RunLedger(const Invocation& invocation, Progress&) {
     case LedgerAction::Usage: return RunUsage(invocation);
     case LedgerAction::Export: return RunExport(invocation);
     case LedgerAction::Import: return RunImport(invocation);
+    case LedgerAction::Serve: return RunServe(invocation);
   }
   return 2;
 }

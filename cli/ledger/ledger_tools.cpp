@@ -1,6 +1,7 @@
 #include "ledger_tools.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "check_char.h"
@@ -166,24 +167,22 @@ int RunUsage(const Invocation& invocation) {
   return 0;
 }
 
-int RunExport(const Invocation& invocation) {
-  const LedgerOptions& options = invocation.ledger;
-  const auto store = OpenLedger(options);
+void WriteExport(ledger::Store& store, const LedgerOptions& options,
+                 const std::function<void(std::string_view)>& write) {
   const bool json = options.format == "json";
   std::vector<Batch> batches;
   if (options.ids.empty()) {
     ledger::ListFilter filter;
     filter.since = options.since;
     filter.status = ledger::Status::Issued;
-    batches = store->List(filter);
+    batches = store.List(filter);
   } else {
     for (const std::int64_t id : options.ids) {
-      std::optional<Batch> batch = store->Find(id);
-      if (!batch) throw ledger::LedgerError("no batch " + std::to_string(id) + " in the ledger " + store->Where());
+      std::optional<Batch> batch = store.Find(id);
+      if (!batch) throw ledger::LedgerError("no batch " + std::to_string(id) + " in the ledger " + store.Where());
       batches.push_back(std::move(*batch));
     }
   }
-  OutputFile output = OutputFile::Create(invocation.output);
   std::string chunk;
   if (!json) chunk = options.batches ? "batch,status,kind,first,last,bodies,step,copies,station,operator,time,"
                                        "version,output,sha256\n"
@@ -207,12 +206,18 @@ int RunExport(const Invocation& invocation) {
       if (json) chunk += '"';
       chunk += tail;
       if (chunk.size() >= kChunkBytes) {
-        output.Write(chunk);
+        write(chunk);
         chunk.clear();
       }
     }
   }
-  output.Write(chunk);
+  write(chunk);
+}
+
+int RunExport(const Invocation& invocation) {
+  const auto store = OpenLedger(invocation.ledger);
+  OutputFile output = OutputFile::Create(invocation.output);
+  WriteExport(*store, invocation.ledger, [&output](std::string_view bytes) { output.Write(bytes); });
   output.Commit();
   return 0;
 }
