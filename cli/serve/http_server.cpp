@@ -150,12 +150,11 @@ void Session::OnRead(beast::error_code error) {
     return;
   }
   if (error) {
-    // A request line past the limit is a target too long; headers past it, too many.
+    // A request line past the limit is a target too long (the parser has
+    // not taken the line yet); headers past it, too many.
     unsigned status = 400;
     if (error == http::error::header_limit || error == http::error::buffer_overflow) {
-      const std::string_view head(static_cast<const char*>(buffer_.data().data()), buffer_.data().size());
-      const std::size_t line_end = head.find("\r\n");
-      status = line_end == std::string_view::npos || line_end > kMostTargetBytes ? 414 : 431;
+      status = parser_->get().target().empty() ? 414 : 431;
     }
     Response response{status, "text/plain; charset=utf-8", "request refused\n", {}};
     Send("-", "-", std::move(response), false);

@@ -143,7 +143,8 @@ std::optional<ListenAddress> ParseListen(std::string_view text) {
 }
 
 bool HostAllowed(std::string_view host, const ListenAddress& listen, bool loopback) {
-  const auto split = SplitHostPort(Trim(host));
+  host = Trim(host);
+  const auto split = SplitHostPort(host);
   if (!split || split->first.empty()) return false;
   if (!split->second.empty()) {
     const std::optional<std::uint16_t> port = Port(split->second);
@@ -152,7 +153,8 @@ bool HostAllowed(std::string_view host, const ListenAddress& listen, bool loopba
     return false;
   }
   const std::string name = Lower(split->first);
-  if (host.starts_with('[') ? IsIpv6(name) : IsIpv4(name)) return true;
+  if (host.starts_with('[')) return IsIpv6(name);
+  if (IsIpv4(name)) return true;
   return name == Lower(listen.host) || (loopback && name == "localhost");
 }
 

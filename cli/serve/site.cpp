@@ -69,7 +69,7 @@ Response Site::Answer(const Request& request, std::string& trouble) {
     return response;
   };
   if (request.method != "GET" && request.method != "HEAD") return refuse(405);
-  if (!request.has_host) return refuse(400);
+  if (!request.has_host || request.host.empty()) return refuse(400);
   if (!HostAllowed(request.host, listen_, loopback_)) return refuse(421);
   if (request.target.size() > kMostTargetBytes) return refuse(414);
   const std::optional<Target> target = ParseTarget(request.target);
