@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "html.h"
@@ -17,6 +18,19 @@ std::string Fixed(double value) {
 
 constexpr std::array<std::string_view, 10> kColours = {"#1f6fb2", "#e07b00", "#2e8b57", "#b03a7a", "#6b4fbb",
                                                         "#8c6d1f", "#00838f", "#c62828", "#546e7a", "#7cb342"};
+
+// The axis's top: the least of 4, 6, 8, 12, 16 or 20 times a power of ten (so
+// that its quarters are round) at or above `value`.
+std::int64_t RoundUp(std::int64_t value) {
+  std::int64_t power = 1;
+  while (true) {
+    for (const std::int64_t step : {4, 6, 8, 12, 16, 20}) {
+      if (step * power >= value) return step * power;
+    }
+    if (power > INT64_MAX / 100) return value;
+    power *= 10;
+  }
+}
 
 }  // namespace
 
@@ -40,13 +54,14 @@ std::string UsageBar(std::int64_t issued, std::int64_t reserved, std::int64_t si
 
 std::string ColumnChart(const StackedColumns& chart, std::string_view caption) {
   constexpr double kLeft = 60, kTop = 12, kHeight = 220, kBottom = 40, kColumn = 18, kGap = 6;
-  const double width = kLeft + static_cast<double>(std::max<std::size_t>(chart.days.size(), 1)) * (kColumn + kGap) + 10;
-  std::int64_t most = 1;
+  const double width = kLeft + static_cast<double>(std::max<std::size_t>(chart.days.size(), 1)) * (kColumn + kGap) + 30;
+  std::int64_t highest = 1;
   for (const auto& day : chart.values) {
     std::int64_t sum = 0;
     for (const std::int64_t value : day) sum += value;
-    most = std::max(most, sum);
+    highest = std::max(highest, sum);
   }
+  const std::int64_t most = RoundUp(highest);
   std::string svg = "<svg viewBox=\"0 0 " + Fixed(width) + " " + Fixed(kTop + kHeight + kBottom) +
                     "\" role=\"img\" aria-label=\"" + Escape(caption) + "\"><title>" + Escape(caption) + "</title>";
   svg += "<g font-size=\"10\" fill=\"#5b6475\">";
@@ -69,8 +84,10 @@ std::string ColumnChart(const StackedColumns& chart, std::string_view caption) {
              Fixed(h) + "\" fill=\"" + std::string(SeriesColour(s)) + "\"><title>" + Escape(chart.days[d]) + " " +
              Escape(chart.series[s]) + ": " + std::to_string(value) + "</title></rect>";
     }
-    // Every day's label would crowd a long period: every seventh, and the last.
-    if (d % 7 == 0 || d + 1 == chart.days.size()) {
+    // Every day's label would crowd a long period: every seventh, and the
+    // last unless one stands just before it.
+    const std::size_t last = chart.days.size() - 1;
+    if ((d % 7 == 0 && (d == last || last - d >= 3)) || d == last) {
       const double lx = x + kColumn / 2;
       const double ly = kTop + kHeight + 8;
       svg += "<text x=\"" + Fixed(lx) + "\" y=\"" + Fixed(ly) + "\" transform=\"rotate(40 " + Fixed(lx) + " " +

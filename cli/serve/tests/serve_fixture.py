@@ -21,8 +21,11 @@ VOIDED = 5
 
 
 class Fixture:
-    def __init__(self, corvane, work, backend, server_env=None):
+    def __init__(self, corvane, work, backend, server_env=None, emulator=""):
         self.corvane = os.path.abspath(corvane)
+        # A Windows build runs under Wine (the emulator); its paths are relative to the work folder.
+        self.command = ([emulator] if emulator else []) + [self.corvane]
+        self.windows = bool(emulator)
         self.work = os.path.abspath(work)
         self.backend = backend
         self.env = dict(os.environ)
@@ -36,7 +39,7 @@ class Fixture:
             self.env["PGPASSFILE"] = self.server["PGPASSFILE"]
 
     def run(self, *args, check=True):
-        done = subprocess.run([self.corvane] + list(args), capture_output=True, cwd=self.work, env=self.env,
+        done = subprocess.run(self.command + list(args), capture_output=True, cwd=self.work, env=self.env,
                               timeout=300)
         if check and done.returncode != 0:
             raise RuntimeError(f"corvane {args}: {done.returncode} {done.stderr!r}")
@@ -50,7 +53,7 @@ class Fixture:
         """The fixture's ledger; on the server a database of its own, and a
         login "viewer" that may only connect and SELECT, for the server."""
         if self.backend == "sqlite":
-            self.ledger = os.path.join(self.work, "ledger.db")
+            self.ledger = "ledger.db"
             self.view_ledger = self.ledger
         else:
             admin = self.server["ADMIN_URI"]
@@ -86,8 +89,10 @@ class Server:
     """corvane ledger serve on 127.0.0.1, a port of the system's choice."""
 
     def __init__(self, fixture, ledger, listen="127.0.0.1:0"):
-        self.process = subprocess.Popen([fixture.corvane, "ledger", "serve", "--ledger", ledger, "--listen", listen],
-                                        stderr=subprocess.PIPE, cwd=fixture.work, env=fixture.env)
+        # A session of its own, so that a signal reaches the program under Wine too.
+        self.process = subprocess.Popen(fixture.command + ["ledger", "serve", "--ledger", ledger, "--listen", listen],
+                                        stderr=subprocess.PIPE, cwd=fixture.work, env=fixture.env,
+                                        start_new_session=True)
         first = self.process.stderr.readline().decode("utf-8", "replace")
         match = re.search(r"at http://(\S+?):(\d+)/", first)
         if not match:
@@ -106,7 +111,7 @@ class Server:
 
     def stop(self, sig=signal.SIGTERM):
         """Stops it by `sig`; its exit status."""
-        self.process.send_signal(sig)
+        os.killpg(self.process.pid, sig)
         code = self.process.wait(timeout=30)
         self.reader.join(timeout=30)
         return code

@@ -2,7 +2,7 @@
 requests and the status each must get (Host names, methods, targets that
 try to leave the pages, overlong lines and headers, bodies, languages), then
 many idle connections, a stalled request and the stop by each signal.
-Usage: serve_requests_test.py --corvane PROGRAM --work DIR"""
+Usage: serve_requests_test.py --corvane PROGRAM --work DIR [--emulator WINE-RUN]"""
 import argparse
 import signal
 import socket
@@ -114,8 +114,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--corvane", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--emulator", default="")
     options = parser.parse_args()
-    fixture = Fixture(options.corvane, options.work, "sqlite")
+    fixture = Fixture(options.corvane, options.work, "sqlite", emulator=options.emulator)
     ledger = fixture.make_ledger()
     failures = []
     server = Server(fixture, ledger)
@@ -172,13 +173,15 @@ def main():
     if not logged or not logged[0].rstrip().endswith(" ms") or " 200 " not in logged[0]:
         failures.append(f"log: {logged[:2]!r}")
 
-    code = server.stop(signal.SIGTERM)
+    # SIGINT is Ctrl+C, under Wine too; Windows has no SIGTERM.
+    code = server.stop(signal.SIGINT)
     if code != 0 or not server.lines or server.lines[-1] != "corvane: stopped\n":
-        failures.append(f"SIGTERM: exit {code}, last line {server.lines[-1:]!r}")
-    again = Server(fixture, ledger)
-    code = again.stop(signal.SIGINT)
-    if code != 0 or again.lines[-1:] != ["corvane: stopped\n"]:
-        failures.append(f"SIGINT: exit {code}, {again.lines[-1:]!r}")
+        failures.append(f"SIGINT: exit {code}, last line {server.lines[-1:]!r}")
+    if not fixture.windows:
+        again = Server(fixture, ledger)
+        code = again.stop(signal.SIGTERM)
+        if code != 0 or again.lines[-1:] != ["corvane: stopped\n"]:
+            failures.append(f"SIGTERM: exit {code}, {again.lines[-1:]!r}")
 
     for failure in failures:
         print("FAIL:", failure)
