@@ -38,7 +38,8 @@ wine_qemu_ready() {
 }
 
 # Fetches qemu-i386 when it is missing and (re)makes the loader tree; quiet
-# when both are there. apt has a configuration of its own here: a sources
+# when both are there. Called by .ci/setup, which defines apt_update
+# (.ci/apt.sh). apt has a configuration of its own here: a sources
 # list naming bookworm-backports on the mirror of the system's sources, and
 # its own lists and cache folders, so that the system's apt is not touched.
 wine_qemu_install() {
@@ -47,14 +48,14 @@ wine_qemu_install() {
     mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
              awk '$2 == "bookworm" { print $1; exit }')
     [ -n "$mirror" ] || { echo "setup: no bookworm mirror in the apt sources" >&2; return 1; }
-    echo "setup: fetching qemu-i386 (qemu-user of bookworm-backports, $mirror) into $dir"
+    echo "setup: fetching qemu-i386 (qemu-user of bookworm-backports, $mirror) into $dir (this kernel runs no 32-bit programs; Wine's 32-bit loader runs under it)"
     work=$(mktemp -d)
     mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/parts" "$work/deb"
     echo "deb [arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm-backports main" \
       >"$work/sources.list"
     set -- -q -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts="$work/parts" \
            -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache" -o APT::Sandbox::User=root
-    if ! { apt-get "$@" update >/dev/null &&
+    if ! { apt_update "bookworm-backports' list, which has qemu-user" "$@" &&
            (cd "$work/deb" && apt-get "$@" download qemu-user/bookworm-backports >/dev/null) &&
            dpkg -x "$work"/deb/qemu-user_*.deb "$work/x" &&
            "$work/x/usr/bin/qemu-i386" --version | head -n 1; }; then
@@ -68,7 +69,7 @@ wine_qemu_install() {
     rm -rf "$work"
   fi
   wine_qemu_ready && return 0
-  echo "setup: making the Wine loaders that run 32-bit programs under qemu-i386 in $dir"
+  echo "setup: making the Wine loaders that run 32-bit programs under qemu-i386 in $dir (the i686 build's tests run through them)"
   rm -rf "$dir/lib" "$dir/share"
   mkdir -p "$dir/lib/wine" "$dir/lib/i386-linux-gnu" "$dir/lib/x86_64-linux-gnu" "$dir/share"
   ln -s /usr/lib/i386-linux-gnu/wine "$dir/lib/i386-linux-gnu/wine"

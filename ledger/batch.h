@@ -23,6 +23,11 @@ struct Batch {
   Progression bodies;   // kind, first body, signed step, distinct bodies
   std::string start;    // the start body as the operator gave it
   std::int64_t copies = 1;
+  // The output's layout: identifiers to a line (0: not recorded, as in a
+  // batch recorded before the ledger kept it), and the identifiers written
+  // in all, copies included (the last body's copies may be cut short).
+  std::int64_t columns = 0;
+  std::int64_t entries = 0;
   std::string station;
   std::string operator_name;
   std::string time_utc;  // "2026-12-17T15:30:00Z", when the batch was recorded

@@ -40,8 +40,13 @@ class Database {
   virtual void Rollback() noexcept = 0;
 
   // The rows (kBatchColumns) of the reserved and issued batches of `kind`
-  // whose hulls meet [low, high], through the hull's index.
-  virtual std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
+  // whose hulls meet [low, high], through the hull's index; with_voided:
+  // the voided ones too.
+  virtual std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high,
+                                          bool with_voided = false) = 0;
+  // kind, first_body, step, body_count and status of the batches of `kind`
+  // of any status whose hulls meet [low, high], through the hull's index.
+  virtual std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
 };
 
 // Throw LedgerError when they cannot open the database. A read-only

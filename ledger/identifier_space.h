@@ -72,6 +72,7 @@ struct GenerateBatch {
   std::int32_t copies = 1;
   std::int32_t count = 0;
   bool cross_prefix = false;  // a batch may run from one prefix into the next
+  std::int32_t columns = 1;   // identifiers to a line of the output (below 1 counts as 1)
 };
 
 // The distinct bodies of a request, or why it cannot be recorded.

@@ -121,12 +121,21 @@ class PostgresDatabase final : public Database {
     if (PQstatus(connection_) == CONNECTION_OK) PQclear(PQexec(connection_, "ROLLBACK"));
   }
 
-  std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) override {
+  std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high,
+                                  bool with_voided = false) override {
     std::string sql = "SELECT ";
     sql += kBatchColumns;
-    sql += " FROM batches WHERE kind = ?1 AND hull && int8range(?2, ?3, '[]') AND status <> 'voided'";
+    sql += " FROM batches WHERE kind = ?1 AND hull && int8range(?2, ?3, '[]')";
+    if (!with_voided) sql += " AND status <> 'voided'";
     const Value values[] = {std::string(KindName(kind)), low, high};
     return Query(sql, values);
+  }
+
+  std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) override {
+    const Value values[] = {std::string(KindName(kind)), low, high};
+    return Query("SELECT kind, first_body, step, body_count, status FROM batches WHERE kind = ?1 AND "
+                 "hull && int8range(?2, ?3, '[]')",
+                 values);
   }
 
  private:

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text_safety.h"
+
 namespace corvane::ledger {
 
 RequestedBatch BatchOf(const GenerateBatch& request, const BatchOrigin& origin) {
@@ -16,6 +18,8 @@ RequestedBatch BatchOf(const GenerateBatch& request, const BatchOrigin& origin) 
   batch.bodies = *bodies.bodies;
   batch.start = std::string(request.start);
   batch.copies = request.copies < 1 ? 1 : request.copies;
+  batch.columns = request.columns < 1 ? 1 : request.columns;
+  batch.entries = request.count;
   batch.station = origin.station;
   batch.operator_name = origin.operator_name;
   batch.time_utc = UtcNow();
@@ -47,7 +51,10 @@ void Reservation::Issue(std::string_view sha256) {
 
 bool Reservation::Void(std::string_view reason) noexcept {
   try {
-    return store_->ChangeStatus(id_, Status::Reserved, Status::Voided, {}, reason);
+    // The reason is the program's, from what the system said (a file name
+    // in any bytes): made storable rather than refused, so that the batch
+    // is freed.
+    return store_->ChangeStatus(id_, Status::Reserved, Status::Voided, {}, StorableText(reason));
   } catch (...) {
     return false;
   }

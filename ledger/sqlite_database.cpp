@@ -132,11 +132,26 @@ class SqliteDatabase final : public Database {
 
   // One bounded range of the index (kind, hull_level, hull_low) per level:
   // a hull less than 2^L wide that reaches low starts after low - 2^L.
-  std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high) override {
+  std::vector<Row> HullCandidates(SerialMode kind, std::int64_t low, std::int64_t high,
+                                  bool with_voided = false) override {
     std::string sql = "SELECT ";
     sql += kBatchColumns;
     sql += " FROM batches WHERE kind = ?1 AND hull_level = ?2 AND hull_low BETWEEN ?3 AND ?4 "
-           "AND hull_high >= ?5 AND status <> 'voided'";
+           "AND hull_high >= ?5";
+    if (!with_voided) sql += " AND status <> 'voided'";
+    return ByLevel(sql, kind, low, high);
+  }
+
+  std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) override {
+    return ByLevel("SELECT kind, first_body, step, body_count, status FROM batches WHERE kind = ?1 AND "
+                   "hull_level = ?2 AND hull_low BETWEEN ?3 AND ?4 AND hull_high >= ?5",
+                   kind, low, high);
+  }
+
+ private:
+  // The rows of `sql`, run once per level with the kind, the level, the
+  // lowest start of a hull of that level that reaches low, high and low.
+  std::vector<Row> ByLevel(const std::string& sql, SerialMode kind, std::int64_t low, std::int64_t high) {
     std::vector<Row> rows;
     // Bodies lie below 16^14 = 2^56, so hulls are less than 2^56 wide.
     for (std::int64_t level = 0; level <= 56; ++level) {
@@ -147,7 +162,6 @@ class SqliteDatabase final : public Database {
     return rows;
   }
 
- private:
   // Prepared once per connection: preparing costs more than running the
   // indexed searches of a reservation.
   Statement Prepare(std::string_view sql, std::span<const Value> params) {

@@ -6,6 +6,7 @@
 
 #include "database.h"
 #include "location.h"
+#include "text_safety.h"
 
 namespace corvane::ledger {
 namespace {
@@ -33,7 +34,45 @@ Batch BatchOfRow(const Row& row) {
   batch.sha256 = row[12];
   batch.status = StatusFromName(row[13]).value_or(Status::Reserved);
   batch.void_reason = row[14];
+  batch.columns = ToInt(row[15]);
+  batch.entries = ToInt(row[16]);
   return batch;
+}
+
+Event EventOfRow(const Row& row) {
+  Event event;
+  event.id = ToInt(row[0]);
+  event.batch_id = ToInt(row[1]);
+  event.kind = EventFromName(row[2]).value_or(EventKind::Reserved);
+  event.status = StatusFromName(row[3]).value_or(Status::Reserved);
+  event.time_utc = row[4];
+  event.station = row[5];
+  event.operator_name = row[6];
+  event.process.pid = ToInt(row[7]);
+  event.process.host = row[8];
+  event.reason = row[9];
+  event.sha256 = row[10];
+  return event;
+}
+
+// The event that recording a batch with its status appends.
+EventKind RecordedAs(Status status) {
+  switch (status) {
+    case Status::Reserved: return EventKind::Reserved;
+    case Status::Issued: return EventKind::Imported;
+    case Status::Voided: return EventKind::Voided;
+  }
+  return EventKind::Reserved;
+}
+
+// The event of a change to `to`.
+EventKind ChangedTo(Status to) {
+  switch (to) {
+    case Status::Reserved: return EventKind::Reserved;
+    case Status::Issued: return EventKind::Issued;
+    case Status::Voided: return EventKind::Voided;
+  }
+  return EventKind::Issued;
 }
 
 std::vector<Batch> BatchesOfRows(const std::vector<Row>& rows) {
@@ -71,6 +110,25 @@ class Transaction {
   Database& database_;
   bool done_ = false;
 };
+
+// Refuses a text that one database would store and the other not, or that
+// would make an export invalid: malformed UTF-8, a zero byte.
+void CheckStorable(std::string_view what, std::string_view text) {
+  if (IsStorableText(text)) return;
+  throw LedgerError("the " + std::string(what) + " '" + ShownText(text) +
+                    "' is not valid UTF-8: the ledger takes texts in UTF-8 only");
+}
+
+void CheckStorable(const Batch& batch) {
+  CheckStorable("start", batch.start);
+  CheckStorable("station name", batch.station);
+  CheckStorable("operator name", batch.operator_name);
+  CheckStorable("time", batch.time_utc);
+  CheckStorable("version", batch.version);
+  CheckStorable("output name", batch.output);
+  CheckStorable("SHA-256", batch.sha256);
+  CheckStorable("reason", batch.void_reason);
+}
 
 }  // namespace
 
@@ -124,7 +182,40 @@ std::optional<Conflict> Store::ConflictIn(const Progression& bodies) {
 
 std::optional<Conflict> Store::FindConflict(const Progression& bodies) { return ConflictIn(bodies); }
 
+std::int64_t Store::Insert(const Batch& batch) {
+  const Hull hull = HullOf(batch.bodies);
+  const Value values[] = {
+      std::string(KindName(batch.bodies.kind)), batch.start, batch.bodies.first, batch.bodies.step,
+      batch.bodies.count, batch.copies, LastOf(batch.bodies), hull.low, hull.high,
+      std::int64_t{HullLevel(hull.low, hull.high)}, batch.station, batch.operator_name, batch.time_utc,
+      batch.version, batch.output, batch.sha256, std::string(StatusName(batch.status)), batch.void_reason,
+      batch.columns, batch.entries,
+  };
+  const std::vector<Row> rows = database_->Query(
+      "INSERT INTO batches (kind, start_body, first_body, step, body_count, copies, last_body, hull_low, "
+      "hull_high, hull_level, station, operator, recorded_utc, version, output, sha256, status, void_reason, "
+      "line_columns, entries) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20) "
+      "RETURNING id",
+      values);
+  return ToInt(rows.at(0).at(0));
+}
+
+void Store::Append(const Event& event) {
+  const Value values[] = {
+      event.batch_id, std::string(EventName(event.kind)), std::string(StatusName(event.status)), event.time_utc,
+      event.station, event.operator_name, event.process.pid, event.process.host, event.reason, event.sha256,
+  };
+  database_->Execute(
+      "INSERT INTO batch_events (batch_id, event, status, time_utc, station, operator, process_id, host, reason, "
+      "sha256) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+      values);
+}
+
+void Store::SetActor(Actor actor) { actor_ = std::move(actor); }
+
 std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_nothing) {
+  for (const Batch& batch : batches) CheckStorable(batch);
   std::vector<Outcome> outcomes(batches.size());
   Transaction transaction(*database_);
   bool refused = false;
@@ -137,18 +228,18 @@ std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_n
       refused = true;
       continue;
     }
-    const Value values[] = {
-        std::string(KindName(batch.bodies.kind)), batch.start, batch.bodies.first, batch.bodies.step,
-        batch.bodies.count, batch.copies, LastOf(batch.bodies), hull.low, hull.high,
-        std::int64_t{HullLevel(hull.low, hull.high)}, batch.station, batch.operator_name, batch.time_utc,
-        batch.version, batch.output, batch.sha256, std::string(StatusName(batch.status)), batch.void_reason,
-    };
-    const std::vector<Row> rows = database_->Query(
-        "INSERT INTO batches (kind, start_body, first_body, step, body_count, copies, last_body, hull_low, "
-        "hull_high, hull_level, station, operator, recorded_utc, version, output, sha256, status, void_reason) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18) RETURNING id",
-        values);
-    outcomes[i].id = ToInt(rows.at(0).at(0));
+    outcomes[i].id = Insert(batch);
+    Event event;
+    event.batch_id = outcomes[i].id;
+    event.kind = RecordedAs(batch.status);
+    event.status = batch.status;
+    event.time_utc = batch.time_utc;
+    event.station = batch.station;
+    event.operator_name = batch.operator_name;
+    event.process = actor_.process;
+    event.reason = batch.void_reason;
+    event.sha256 = batch.sha256;
+    Append(event);
   }
   if (refused && all_or_nothing) {
     transaction.Rollback();
@@ -158,14 +249,86 @@ std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_n
   return outcomes;
 }
 
-bool Store::ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason) {
+bool Store::ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
+                         std::optional<EventKind> event) {
+  CheckStorable("SHA-256", sha256);
+  CheckStorable("reason", reason);
+  Transaction transaction(*database_);
   const Value values[] = {std::string(StatusName(to)), std::string(sha256),
                           std::string(to == Status::Voided ? reason : std::string_view{}), id,
                           std::string(StatusName(from))};
-  return database_->Execute(
-             "UPDATE batches SET status = ?1, sha256 = CASE WHEN ?2 = '' THEN sha256 ELSE ?2 END, "
-             "void_reason = ?3 WHERE id = ?4 AND status = ?5",
-             values) == 1;
+  if (database_->Execute("UPDATE batches SET status = ?1, sha256 = CASE WHEN ?2 = '' THEN sha256 ELSE ?2 END, "
+                         "void_reason = ?3 WHERE id = ?4 AND status = ?5",
+                         values) != 1) {
+    return false;
+  }
+  // The actor's station and operator, else the batch's own; the batch's
+  // SHA-256 as it stands after the change.
+  const Value appended[] = {std::string(EventName(event.value_or(ChangedTo(to)))), UtcNow(), actor_.station,
+                            actor_.operator_name, actor_.process.pid, actor_.process.host, std::string(reason), id};
+  database_->Execute(
+      "INSERT INTO batch_events (batch_id, event, status, time_utc, station, operator, process_id, host, reason, "
+      "sha256) SELECT id, ?1, status, ?2, CASE WHEN ?3 = '' THEN station ELSE ?3 END, "
+      "CASE WHEN ?4 = '' THEN operator ELSE ?4 END, ?5, ?6, ?7, sha256 FROM batches WHERE id = ?8",
+      appended);
+  transaction.Commit();
+  return true;
+}
+
+std::vector<Outcome> Store::Copy(std::span<const Batch> batches, std::span<const std::vector<Event>> histories,
+                                 std::string_view from) {
+  std::vector<Outcome> outcomes(batches.size());
+  Transaction transaction(*database_);
+  bool refused = false;
+  const std::string now = UtcNow();
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const Batch& batch = batches[i];
+    if (batch.status != Status::Voided) {
+      const Hull hull = HullOf(batch.bodies);
+      database_->Lock(batch.bodies.kind, hull.low, hull.high);
+      outcomes[i].conflict = ConflictIn(batch.bodies);
+      if (outcomes[i].conflict) {
+        refused = true;
+        continue;
+      }
+    }
+    outcomes[i].id = Insert(batch);
+    if (i < histories.size()) {
+      for (Event event : histories[i]) {
+        event.batch_id = outcomes[i].id;
+        Append(event);
+      }
+    }
+    Event copied;
+    copied.batch_id = outcomes[i].id;
+    copied.kind = EventKind::Copied;
+    copied.status = batch.status;
+    copied.time_utc = now;
+    copied.station = actor_.station.empty() ? batch.station : actor_.station;
+    copied.operator_name = actor_.operator_name.empty() ? batch.operator_name : actor_.operator_name;
+    copied.process = actor_.process;
+    copied.reason = "copied from " + std::string(from) + ", batch " + std::to_string(batch.id);
+    copied.sha256 = batch.sha256;
+    Append(copied);
+  }
+  if (refused) {
+    transaction.Rollback();
+  } else {
+    transaction.Commit();
+  }
+  return outcomes;
+}
+
+std::vector<Event> Store::Events(const EventFilter& filter) {
+  const Value values[] = {filter.since, filter.station, filter.batch_id,
+                          std::string(filter.kind ? EventName(*filter.kind) : std::string_view{})};
+  std::string sql = "SELECT ";
+  sql += kEventColumns;
+  sql += " FROM batch_events WHERE (?1 = '' OR time_utc >= ?1) AND (?2 = '' OR station = ?2) "
+         "AND (?3 = 0 OR batch_id = ?3) AND (?4 = '' OR event = ?4) ORDER BY id";
+  std::vector<Event> events;
+  for (const Row& row : database_->Query(sql, values)) events.push_back(EventOfRow(row));
+  return events;
 }
 
 std::optional<Batch> Store::Find(std::int64_t id) {
@@ -187,6 +350,28 @@ std::vector<Batch> Store::List(const ListFilter& filter) {
 
 std::vector<Batch> Store::Active(SerialMode kind, std::int64_t low, std::int64_t high) {
   return BatchesOfRows(database_->HullCandidates(kind, low, high));
+}
+
+std::vector<Span> Store::Spans(std::optional<SerialMode> kind, std::int64_t low, std::int64_t high) {
+  const std::vector<Row> rows =
+      kind ? database_->HullSpans(*kind, low, high)
+           : database_->Query("SELECT kind, first_body, step, body_count, status FROM batches", {});
+  std::vector<Span> spans;
+  spans.reserve(rows.size());
+  for (const Row& row : rows) {
+    Span span;
+    span.bodies.kind = KindFromName(row[0]).value_or(SerialMode::Imei);
+    span.bodies.first = ToInt(row[1]);
+    span.bodies.step = ToInt(row[2]);
+    span.bodies.count = ToInt(row[3]);
+    span.status = StatusFromName(row[4]).value_or(Status::Reserved);
+    spans.push_back(span);
+  }
+  return spans;
+}
+
+std::vector<Batch> Store::Holding(SerialMode kind, std::int64_t low, std::int64_t high) {
+  return BatchesOfRows(database_->HullCandidates(kind, low, high, true));
 }
 
 std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init, bool read_only) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "events.h"
 
 namespace corvane::ledger {
 
@@ -75,8 +76,14 @@ struct DayCount {
   std::int64_t bodies = 0;
 };
 
+// A batch's bodies and status: all that counting the bodies of batches needs.
+struct Span {
+  Progression bodies;
+  Status status = Status::Reserved;
+};
+
 // The version of the schema that this program makes and reads.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 class Database;
 
@@ -97,21 +104,46 @@ class Store {
   // a body with `bodies`; voided batches take no bodies.
   std::optional<Conflict> FindConflict(const Progression& bodies);
 
+  // Who the events of this store's changes name; by default this process,
+  // with each batch's own station and operator.
+  void SetActor(Actor actor);
+
   // Checks each batch against the ledger and the batches before it in the
-  // call, and records it with its status, all in one transaction. With
+  // call, and records it with its status, all in one transaction, each with
+  // its event: reserved, imported (recorded issued) or voided. With
   // all_or_nothing a single conflict records none of them.
   std::vector<Outcome> Record(std::span<const Batch> batches, bool all_or_nothing);
 
-  // Sets the status of batch `id` to `to` if it is `from` now; false when it
-  // was not (or there is no such batch). sha256 is set when not empty, the
-  // reason when `to` is voided.
-  bool ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason);
+  // Sets the status of batch `id` to `to` if it is `from` now, and appends
+  // its event (`event`, else the one that `to` names), in one transaction;
+  // false when it was not (or there is no such batch). sha256 is set when
+  // not empty, the reason when `to` is voided.
+  bool ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
+                    std::optional<EventKind> event = std::nullopt);
+
+  // Records batches of another ledger (`from`, for the copied event) with
+  // their records as they are and their histories (histories[i] for
+  // batches[i]), then a copied event each, all or none in one transaction.
+  // A reserved or issued batch that shares a body with a recorded one, or
+  // with one before it in the call, is refused, as in Record.
+  std::vector<Outcome> Copy(std::span<const Batch> batches, std::span<const std::vector<Event>> histories,
+                            std::string_view from);
+
+  // The events, oldest first.
+  std::vector<Event> Events(const EventFilter& filter);
 
   std::optional<Batch> Find(std::int64_t id);
   // By number, oldest first.
   std::vector<Batch> List(const ListFilter& filter);
   // The reserved and issued batches whose hulls meet [low, high].
   std::vector<Batch> Active(SerialMode kind, std::int64_t low, std::int64_t high);
+  // Every batch, voided ones too, whose hull meets [low, high].
+  std::vector<Batch> Holding(SerialMode kind, std::int64_t low, std::int64_t high);
+
+  // The bodies and status of the batches of `kind`, voided ones too, whose
+  // hulls meet [low, high], through the hull's index; of every batch in the
+  // ledger when `kind` is empty. Unordered.
+  std::vector<Span> Spans(std::optional<SerialMode> kind, std::int64_t low, std::int64_t high);
 
   // Browsing (store_browse.cpp): the batches that match a page's filter, the
   // page itself, every station's name, and the issued bodies per day and
@@ -126,7 +158,10 @@ class Store {
 
  private:
   std::optional<Conflict> ConflictIn(const Progression& bodies);
+  std::int64_t Insert(const Batch& batch);
+  void Append(const Event& event);
   std::unique_ptr<Database> database_;
+  Actor actor_;
 };
 
 // Opens the ledger at `location`: a postgresql:// or postgres:// URI is a

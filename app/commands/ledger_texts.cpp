@@ -14,6 +14,7 @@ ledger::GenerateBatch LedgerRequestOf(const GenerateRequest& request) {
   batch.step = request.step;
   batch.copies = request.copies;
   batch.count = request.quantity;
+  batch.columns = request.columns;
   batch.cross_prefix = true;  // refused by CrossingWarningText, with the window's own words
   return batch;
 }

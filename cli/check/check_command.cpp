@@ -22,6 +22,7 @@
 #include "file_io.h"
 #include "line_check.h"
 #include "line_reader.h"
+#include "list_check.h"
 #include "text_start.h"
 
 namespace corvane::cli {
@@ -60,7 +61,6 @@ int RunCheck(const Invocation& invocation, Progress& progress) {
   // The files read so far, to recognise one given again under any name.
   std::vector<std::pair<FileIdentity, std::uint32_t>> seen;
   std::vector<bool> warned(invocation.inputs.size(), false);
-  std::vector<std::string_view> columns;
   for (std::uint32_t file = 0; file < invocation.inputs.size(); ++file) {
     const std::string& path = invocation.inputs[file];
     try {
@@ -87,34 +87,14 @@ int RunCheck(const Invocation& invocation, Progress& progress) {
       });
       any_read = true;
       LineReader lines([&text](char* data, std::size_t size) { return text.Read(data, size); });
-      std::int64_t number = 0;
-      std::string_view line;
-      while (lines.Next(line)) {
-        ++number;
-        // A zero byte makes a line bad, whatever else it holds: the list is
-        // damaged or in another encoding.
-        if (line.find('\0') != std::string_view::npos) {
-          CheckZeroByte(place, number, totals, report);
-        } else if (lines.length() > line.size()) {
-          CheckTooLong(line.substr(0, kShownStart), lines.length(), place, number, totals, report);
-        } else {
-          SplitColumns(line, columns);
-          if (columns.empty()) columns.push_back(line);
-          const bool whole = columns.size() == 1;
-          for (std::uint32_t c = 0; c < columns.size(); ++c) {
-            const std::uint32_t column = whole ? 0 : c + 1;
-            const std::string cleaned = CheckLine(columns[c], invocation.mode, place, number, totals, report, column);
-            // The identity is the body: the cleaned line without its check
-            // character; lines too short to be identifiers are not compared.
-            if (finder && cleaned.size() >= kCheckedLineLength) {
-              finder->Add(std::string_view(cleaned).substr(0, cleaned.size() - 1),
-                          {file, static_cast<std::uint64_t>(number), column});
-            }
-          }
-        }
-        if (report.size() >= kChunkBytes) flush();
-        if (number % 65536 == 0) progress.Update(static_cast<std::int64_t>(lines.bytes_done()), total);
+      ListHooks hooks;
+      if (finder) {
+        hooks.identity = [&](std::string_view body, const LinePlace& at) { finder->Add(body, at); };
       }
+      hooks.flush = flush;
+      hooks.flush_bytes = kChunkBytes;
+      hooks.progress = [&](std::uint64_t done) { progress.Update(static_cast<std::int64_t>(done), total); };
+      CheckList(lines, invocation.mode, place, file, totals, report, hooks);
       progress.Update(total, total);
     } catch (const IoError& error) {
       if (writing) throw;

@@ -1,9 +1,9 @@
 // corvane complete: every line of the input with its check character, by
 // the tool's line rule (lines end at LF or CR LF). The input is taken in
-// blocks (input_blocks.h: a file viewed in place where the system allows)
-// and completed as it comes (line_completer.h), while a second
-// thread writes the chunk completed before, so memory stays flat at any
-// input size and any line length. The start of the input is judged before
+// blocks (input_blocks.h: read into one buffer of 128 KiB) and completed as
+// it comes (line_completer.h), while a second thread writes the chunk
+// completed before, so memory stays flat at any input size and any line
+// length. The start of the input is judged before
 // the output is opened: a UTF-8 byte-order mark is copied to the output and
 // counts as no character, and a UTF-16 or UTF-32 input is refused with
 // nothing written. A zero byte in a line stops the run with the file and
@@ -89,8 +89,6 @@ int RunComplete(const Invocation& invocation, Progress& progress) {
       }
       completer.Finish(chunk);
     } catch (const ZeroByteError& error) {
-      // Zeros where a mapped file was cut short are no bytes of its own.
-      if (blocks) blocks->ThrowIfShortened();
       throw IoError(name + ":" + std::to_string(error.line()),
                     "bad character \\x00 (a zero byte): the file is damaged or is not ANSI or UTF-8 text");
     }

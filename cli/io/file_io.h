@@ -69,6 +69,9 @@ class InputFile {
   const std::string& name() const { return name_; }
   // The size of a file when it was opened, or 0 when unknown.
   std::uint64_t size_hint() const { return size_hint_; }
+  // Whether the input is a file that now ends before where its reading
+  // stands: another program has made it shorter while it was read.
+  bool Shortened() const;
 
  private:
   InputFile(std::string name, int descriptor, bool standard, FileTarget target, std::uint64_t size_hint);

@@ -56,6 +56,13 @@ std::size_t InputFile::Read(char* data, std::size_t size) {
   }
 }
 
+bool InputFile::Shortened() const {
+  struct stat st {};
+  if (fstat(descriptor_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const off_t at = lseek(descriptor_, 0, SEEK_CUR);
+  return at >= 0 && st.st_size < at;
+}
+
 FileTarget StandardOutputTarget() { return TargetOfDescriptor(STDOUT_FILENO); }
 
 void WriteStandardOutput(std::string_view bytes) {

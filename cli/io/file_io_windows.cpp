@@ -75,6 +75,13 @@ std::size_t InputFile::Read(char* data, std::size_t size) {
   return static_cast<std::size_t>(n);
 }
 
+bool InputFile::Shortened() const {
+  if (!target_.is_file) return false;
+  const long long size = _filelengthi64(descriptor_);
+  const long long at = _telli64(descriptor_);
+  return size >= 0 && at >= 0 && size < at;
+}
+
 FileTarget StandardOutputTarget() { return TargetOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(1))); }
 
 void WriteStandardOutput(std::string_view bytes) {

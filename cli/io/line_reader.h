@@ -48,6 +48,18 @@ class LineReader {
   // Bytes of the input given in lines so far, line ends included.
   std::uint64_t bytes_done() const { return done_; }
 
+  // The bytes read behind the lines given so far, for a caller that takes
+  // whole lines from them itself (Skip()); valid until the next call.
+  std::string_view buffered() const { return std::string_view(buffer_).substr(begin_); }
+
+  // Counts the first `bytes` of buffered(), which end with a line end, as
+  // given in lines.
+  void Skip(std::size_t bytes) {
+    begin_ += bytes;
+    if (searched_ < begin_) searched_ = begin_;
+    done_ += bytes;
+  }
+
  private:
   // Reads one more block behind the unfinished line; false at the end.
   bool ReadBlock();

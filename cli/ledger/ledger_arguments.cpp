@@ -36,15 +36,15 @@ constexpr LedgerOption kOptions[] = {
     {"--status", Value::Text, Bits({List})},
     {"--reason", Value::Text, Bits({Void})},
     {"--force", Value::None, Bits({Void})},
-    {"--prefix", Value::Text, Bits({Next})},
+    {"--prefix", Value::Text, Bits({Next, Usage})},
     {"--count", Value::Number, Bits({Check, Next})},
-    {"--meid", Value::None, Bits({Check, Next, Import})},
+    {"--meid", Value::None, Bits({Check, Next, Import, Usage})},
     {"--start", Value::Text, Bits({Check})},
     {"--step", Value::Number, Bits({Check})},
     {"--down", Value::None, Bits({Check})},
     {"--copies", Value::Number, Bits({Check})},
     {"--cross-prefix", Value::None, Bits({Check})},
-    {"--format", Value::Text, Bits({Export})},
+    {"--format", Value::Text, Bits({Export, Usage})},
     {"--batches", Value::None, Bits({Export})},
     {"-o", Value::Text, Bits({Export})},
     {"--listen", Value::Text, Bits({Serve})},
@@ -216,7 +216,10 @@ ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
     if (name == "--status" && *value != "reserved" && *value != "issued" && *value != "voided") {
       return Error(Joined({"--status: must be reserved, issued or voided, not '", *value, "'"}), action);
     }
-    if (name == "--format" && *value != "csv" && *value != "json") {
+    if (name == "--format" && action == Usage && *value != "text" && *value != "json") {
+      return Error(Joined({"--format: must be text or json, not '", *value, "'"}), action);
+    }
+    if (name == "--format" && action != Usage && *value != "csv" && *value != "json") {
       return Error(Joined({"--format: must be csv or json, not '", *value, "'"}), action);
     }
     if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger") &&

@@ -1,10 +1,11 @@
 // corvane ledger ACTION: the actions on the records (init, list, show,
-// check, void, confirm); next, usage, export and import are in
-// ledger_tools.cpp.
+// check, void, confirm); next and usage are in ledger_usage.cpp, export
+// and import in ledger_tools.cpp.
 #include "commands.h"
 #include "file_io.h"
 #include "ledger_session.h"
 #include "ledger_tools.h"
+#include "ledger_usage.h"
 #include "serve_command.h"
 #include "text_encoding.h"
 

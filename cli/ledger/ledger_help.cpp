@@ -21,7 +21,7 @@ Actions:
   void       void a batch, keeping its record
   confirm    mark a reserved batch issued, once its output is known complete
   next       the first free run of bodies under a TAC or manufacturer code
-  usage      the bodies issued under each TAC or manufacturer code
+  usage      the bodies used and free under each TAC or manufacturer code
   export     the issued identifiers or batches as CSV or JSON
   import     record existing lists of identifiers as issued batches
   serve      a read-only web view of the ledger, for a browser
@@ -135,15 +135,22 @@ Options:
   -h, --help       show this help
 )";
     case LedgerAction::Usage:
-      return R"(Usage: corvane ledger usage [--ledger LEDGER]
+      return R"(Usage: corvane ledger usage [--ledger LEDGER] [--prefix PREFIX [--meid]]
+                           [--format text|json]
 
-Prints, for each TAC (IMEI) and manufacturer code (MEID) that has issued
-bodies, how many of its 1,000,000 (IMEI) or 16,777,216 (MEID) bodies are
-issued, and a warning from 90 % on. Test TACs are marked "test".
+Prints, for each TAC (IMEI) and manufacturer code (MEID) that any batch
+reaches, or for PREFIX alone, how its 1,000,000 (IMEI) or 16,777,216 (MEID)
+bodies are used: issued, reserved (both taken), voided (counted apart: free
+again), free, the largest run of consecutive free bodies, the first free
+body, and the share taken, truncated to 0.1 %, with a warning from 90 % on.
+Test TACs are marked "test". With --format json, one object a line.
 
 Options:
-  --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
-  -h, --help       show this help
+  --ledger LEDGER     the ledger: a SQLite file or a postgresql:// URI
+  --prefix PREFIX     only this TAC or manufacturer code
+  --meid              PREFIX is a manufacturer code
+  --format text|json  the format (default text)
+  -h, --help          show this help
 )";
     case LedgerAction::Export:
       return R"(Usage: corvane ledger export [--ledger LEDGER] [--format csv|json] [--since TIME]

@@ -7,10 +7,19 @@
 #include "sequence.h"
 #include "station_names.h"
 #include "text_encoding.h"
+#include "text_safety.h"
 
 namespace corvane::cli {
 
 using ledger::Batch;
+
+namespace {
+
+// A text of the ledger for people: escaped (text_safety.h), in the ANSI
+// code page on Windows.
+std::string Shown(std::string_view utf8) { return AnsiFromUtf8(ledger::ShownText(utf8)); }
+
+}  // namespace
 
 std::string LedgerLocation(const LedgerOptions& options) {
   if (!options.location.empty()) return options.location;
@@ -41,6 +50,7 @@ RequestedBatch BatchOfRequest(const Invocation& invocation) {
   request.step = SignedStep(invocation.step, !invocation.down);
   request.copies = invocation.copies;
   request.count = invocation.count;
+  request.columns = invocation.columns;
   request.cross_prefix = invocation.ledger.cross_prefix;
   ledger::BatchOrigin origin;
   origin.station = StationOf(invocation.ledger);
@@ -61,8 +71,8 @@ std::string ConflictMessage(const ledger::Conflict& conflict) {
   text += std::to_string(other.id);
   text += " (";
   text += ledger::StatusName(other.status);
-  text += ", station '" + AnsiFromUtf8(other.station) + "', operator '" + AnsiFromUtf8(other.operator_name) + "', " +
-          other.time_utc + ", ";
+  text += ", station '" + Shown(other.station) + "', operator '" + Shown(other.operator_name) + "', " +
+          Shown(other.time_utc) + ", ";
   text += ledger::IdentifierText(kind, other.bodies.first) + " to " +
           ledger::IdentifierText(kind, ledger::LastOf(other.bodies));
   text += ") already holds " + ledger::IdentifierText(kind, conflict.shared) + ", which this batch would write";
@@ -80,8 +90,8 @@ std::string BatchLine(const Batch& batch) {
   line += '\t' + ledger::IdentifierText(kind, batch.bodies.first) + '\t' +
           ledger::IdentifierText(kind, ledger::LastOf(batch.bodies)) + '\t' + std::to_string(batch.bodies.count) +
           '\t' + std::to_string(batch.bodies.step) + '\t' + std::to_string(batch.copies) + '\t' +
-          AnsiFromUtf8(batch.station) + '\t' + AnsiFromUtf8(batch.operator_name) + '\t' + batch.time_utc + '\t' +
-          AnsiFromUtf8(batch.output) + '\n';
+          Shown(batch.station) + '\t' + Shown(batch.operator_name) + '\t' + Shown(batch.time_utc) + '\t' +
+          Shown(batch.output) + '\n';
   return line;
 }
 
@@ -95,21 +105,21 @@ std::string BatchDetails(const Batch& batch) {
   };
   field("batch", std::to_string(batch.id));
   field("status", ledger::StatusName(batch.status));
-  if (batch.status == ledger::Status::Voided) field("reason", AnsiFromUtf8(batch.void_reason));
+  if (batch.status == ledger::Status::Voided) field("reason", Shown(batch.void_reason));
   field("kind", std::string(ledger::KindName(kind)) +
                     (ledger::IsTestTac(kind, batch.bodies.first) ? " (test TAC)" : ""));
-  field("start", batch.start);
+  field("start", Shown(batch.start));
   field("step", std::to_string(batch.bodies.step));
   field("bodies", std::to_string(batch.bodies.count));
   field("copies", std::to_string(batch.copies));
   field("first", ledger::IdentifierText(kind, batch.bodies.first));
   field("last", ledger::IdentifierText(kind, ledger::LastOf(batch.bodies)));
-  field("station", AnsiFromUtf8(batch.station));
-  field("operator", AnsiFromUtf8(batch.operator_name));
-  field("time", batch.time_utc);
-  field("version", batch.version);
-  field("output", AnsiFromUtf8(batch.output));
-  field("sha256", batch.sha256);
+  field("station", Shown(batch.station));
+  field("operator", Shown(batch.operator_name));
+  field("time", Shown(batch.time_utc));
+  field("version", Shown(batch.version));
+  field("output", Shown(batch.output));
+  field("sha256", Shown(batch.sha256));
   return text;
 }
 

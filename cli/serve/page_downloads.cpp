@@ -77,7 +77,7 @@ Response Download(const Context& context, std::string_view name) {
     options.since = Since(context.target);
     Response response{200, std::string(file.type), {}, std::string(file.name)};
     try {
-      WriteExport(context.store, options, [&response](std::string_view bytes) {
+      WriteExport(ExportedBatches(context.store, options), options, [&response](std::string_view bytes) {
         if (response.body.size() + bytes.size() > kMostDownloadBytes) throw TooLarge();
         response.body += bytes;
       });

@@ -1,25 +1,20 @@
 // Overview: one row per prefix with its usage and a bar; the numbers are
 // those of `corvane ledger usage`.
-#include <cstdio>
-
 #include "identifier_space.h"
 #include "page_parts.h"
 #include "svg.h"
-#include "usage_adapter.h"
+#include "usage.h"
 
 namespace corvane::cli::serve {
 namespace {
 
-std::string Share(std::int64_t part, std::int64_t whole) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %%", whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0);
-  return text;
-}
+using ledger::PrefixUsage;
 
 std::string NextFree(const PrefixUsage& usage) {
   return usage.next_free ? ledger::BodyText(usage.kind, *usage.next_free) : std::string();
 }
 
+// The fields of `corvane ledger usage --format json`, in its order.
 std::string Json(const std::vector<PrefixUsage>& usages) {
   JsonArray rows;
   for (const PrefixUsage& usage : usages) {
@@ -32,13 +27,14 @@ std::string Json(const std::vector<PrefixUsage>& usages) {
         .Number("reserved", usage.reserved)
         .Number("voided", usage.voided)
         .Number("free", usage.free)
-        .Number("largest_free_run", usage.largest_free_run);
+        .Number("largest_free_run", usage.largest_free_run)
+        .Number("used_per_mille", usage.UsedPerMille());
     if (usage.next_free) {
-      row.Text("next_free_start", NextFree(usage));
+      row.Text("next_free", NextFree(usage));
     } else {
-      row.Raw("next_free_start", "null");
+      row.Raw("next_free", "null");
     }
-    row.Raw("warning", Warned(usage) ? "true" : "false");
+    row.Raw("warning", usage.Warned() ? "true" : "false");
     rows.Add(row.Done());
   }
   return JsonObject().Raw("prefixes", rows.Done()).Done();
@@ -47,7 +43,7 @@ std::string Json(const std::vector<PrefixUsage>& usages) {
 }  // namespace
 
 Response OverviewPage(const Context& context, bool json) {
-  const std::vector<PrefixUsage> usages = UsageOf(context.store);
+  const std::vector<PrefixUsage> usages = ledger::UsageOf(context.store);
   if (json) return JsonResponse(Json(usages));
   const Language lang = context.language;
   const auto say = [lang](Text text) { return Escape(Say(text, lang)); };
@@ -63,8 +59,8 @@ Response OverviewPage(const Context& context, bool json) {
          "</th><th class=\"n\">" + say(Text::Used) + "</th><th></th><th></th></tr></thead><tbody>";
   for (const PrefixUsage& usage : usages) {
     const std::string prefix = ledger::PrefixText(usage.kind, usage.prefix);
-    const bool warned = Warned(usage);
-    const std::string used = Share(usage.issued, usage.size);
+    const bool warned = usage.Warned();
+    const std::string used = usage.UsedPercentText();
     body += "<tr data-kind=\"" + Escape(ledger::KindName(usage.kind)) + "\" data-prefix=\"" + Escape(prefix) + "\">";
     body += "<td>" + Escape(ledger::KindName(usage.kind)) + "</td><td class=\"id\">" + Escape(prefix);
     if (ledger::IsTestTac(usage.kind, usage.prefix * usage.size)) body += " <span class=\"muted\">" + say(Text::TestTac) + "</span>";
@@ -74,12 +70,13 @@ Response OverviewPage(const Context& context, bool json) {
     body += "<td class=\"n\" data-field=\"voided\">" + std::to_string(usage.voided) + "</td>";
     body += "<td class=\"n\" data-field=\"free\">" + std::to_string(usage.free) + "</td>";
     body += "<td class=\"n\" data-field=\"largest_free_run\">" + std::to_string(usage.largest_free_run) + "</td>";
-    body += "<td class=\"id\" data-field=\"next_free_start\">" +
+    body += "<td class=\"id\" data-field=\"next_free\">" +
             (usage.next_free ? Escape(NextFree(usage)) : say(Text::Full)) + "</td>";
-    body += "<td class=\"n\">" + Escape(used) + "</td>";
+    body += "<td class=\"n\" data-field=\"used_per_mille\" data-value=\"" + std::to_string(usage.UsedPerMille()) +
+            "\">" + Escape(used) + "</td>";
     body += "<td class=\"bar\">" +
             UsageBar(usage.issued, usage.reserved, usage.size, warned,
-                     prefix + ": " + used + " (" + std::to_string(usage.issued) + " / " + std::to_string(usage.size) + ")") +
+                     prefix + ": " + used + " (" + std::to_string(usage.used()) + " / " + std::to_string(usage.size) + ")") +
             "</td>";
     body += warned ? "<td class=\"warn\">" + say(Text::Warning) + "</td>" : "<td></td>";
     body += "</tr>";

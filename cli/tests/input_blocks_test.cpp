@@ -1,13 +1,16 @@
 // Input blocks: a file gives back its bytes exactly, wherever its reading
-// stood and however its length falls on the windows of a mapping, also
-// when it grows while it is read; a file cut short under a mapping stops
-// the run with an error instead of killing it; a pipe is read.
+// stood and however its length falls on the blocks, also when it grows
+// while it is read; a file cut short before the bytes already given stops
+// the run with an error, cut behind them it is read to its new end; a bus
+// error still ends the process; a pipe is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -70,12 +73,7 @@ TEST_F(InputBlocksTest, GivesTheFileFromWhereItsReadingStands) {
       head.resize(input.Read(head.data(), head.size()));
       InputBlocks blocks(input, 1000);
       const std::string block(blocks.Next());
-      // A file is viewed in place wherever it has bytes left.
-#ifdef _WIN32
-      EXPECT_FALSE(blocks.mapped());
-#else
-      EXPECT_EQ(blocks.mapped(), first < size);
-#endif
+      EXPECT_EQ(block.size(), std::min<std::size_t>(1000, size - head.size()));
       EXPECT_EQ(head + block + Rest(blocks), content);
     }
   }
@@ -88,8 +86,7 @@ TEST_F(InputBlocksTest, ReadsAFileThatGrowsToItsNewEnd) {
   InputFile input = InputFile::Open(path_.string());
   InputBlocks blocks(input, 4096);
   std::string bytes(blocks.Next());
-  // Grows once under the mapping, and once more after the end that the
-  // mapping last saw, which read() takes.
+  // Grows once while it is read, and once more after its end was reached.
   Write(std::string_view(content).substr(first_part, std::size_t{1} << 20), std::ios::app);
   while (bytes.size() < first_part + (std::size_t{1} << 20)) bytes += blocks.Next();
   Write(std::string_view(content).substr(first_part + (std::size_t{1} << 20)), std::ios::app);
@@ -97,74 +94,74 @@ TEST_F(InputBlocksTest, ReadsAFileThatGrowsToItsNewEnd) {
   EXPECT_EQ(bytes, content);
 }
 
+// Cut before the bytes given, the file is no longer what was given: an
+// error that names it, also where the cut falls inside the block given last
+// and where the file was read to its end before it was cut. Cut behind them,
+// it is read to where it now ends.
+TEST_F(InputBlocksTest, AFileCutShortBeforeTheBytesGivenIsAnError) {
+  const std::string content = Pattern(std::size_t{3} << 20);
+  // (bytes given before the cut, length after the cut)
+  const std::pair<std::size_t, std::size_t> cuts[] = {{4096, 0}, {4096, 1000}, {4096, 4095}, {8192, 4097}};
+  for (const auto& [given, cut] : cuts) {
+    SCOPED_TRACE("given " + std::to_string(given) + ", cut to " + std::to_string(cut));
+    Write(content);
+    InputFile input = InputFile::Open(path_.string());
+    InputBlocks blocks(input, 4096);
+    std::string bytes;
+    while (bytes.size() < given) bytes += blocks.Next();
+    fs::resize_file(path_, cut);
+    EXPECT_THROW(
+        {
+          try {
+            (void)blocks.Next();
+          } catch (const IoError& error) {
+            EXPECT_EQ(std::string(error.what()), path_.string() + ": the file became shorter while it was read");
+            throw;
+          }
+        },
+        IoError);
+  }
+  // Read to its end, then cut.
+  Write(content.substr(0, 5000));
+  InputFile input = InputFile::Open(path_.string());
+  InputBlocks blocks(input, 4096);
+  EXPECT_EQ(Rest(blocks), content.substr(0, 5000));
+  fs::resize_file(path_, 4999);
+  EXPECT_THROW((void)blocks.Next(), IoError);
+}
+
+TEST_F(InputBlocksTest, AFileCutShortBehindTheBytesGivenIsReadToItsNewEnd) {
+  const std::string content = Pattern(std::size_t{3} << 20);
+  for (const std::size_t cut : {std::size_t{4096}, std::size_t{3} << 19}) {
+    SCOPED_TRACE("cut to " + std::to_string(cut));
+    Write(content);
+    InputFile input = InputFile::Open(path_.string());
+    InputBlocks blocks(input, 4096);
+    std::string bytes(blocks.Next());
+    fs::resize_file(path_, cut);
+    bytes += Rest(blocks);
+    EXPECT_EQ(bytes, content.substr(0, cut));
+  }
+}
+
 #ifndef _WIN32
-TEST_F(InputBlocksTest, AFileCutShortUnderTheMappingIsAnError) {
-  const std::string content = Pattern(std::size_t{3} << 20);
-  Write(content);
-  InputFile input = InputFile::Open(path_.string());
-  InputBlocks blocks(input, 4096);
-  const std::string_view block = blocks.Next();
-  ASSERT_EQ(block.size(), std::size_t{1} << 20);
-  ASSERT_EQ(truncate(path_.c_str(), 1000), 0);
-  // The pages beyond the new end are gone: they read as zeros, where the
-  // process would otherwise die. The first byte read of one lies inside it.
-  EXPECT_EQ(block[8191], '\0');
-  std::size_t zeros = 0;
-  for (const char c : block.substr(4096)) zeros += c == '\0';
-  EXPECT_EQ(zeros, block.size() - 4096);
-  EXPECT_THROW(
-      {
-        try {
-          blocks.ThrowIfShortened();
-        } catch (const IoError& error) {
-          EXPECT_EQ(std::string(error.what()), path_.string() + ": the file became shorter while it was read");
-          throw;
-        }
-      },
-      IoError);
-  // Also once the file has its length again: the zeros were given.
-  Write(content);
-  EXPECT_THROW(blocks.Next(), IoError);
-}
-
-// Cut between windows: behind the bytes given, the file is read to where
-// it now ends; before them, what was given is no longer the file's.
-TEST_F(InputBlocksTest, AFileCutShortBetweenWindows) {
-  const std::string content = Pattern(std::size_t{3} << 20);
-  Write(content);
-  InputFile input = InputFile::Open(path_.string());
-  InputBlocks blocks(input, 4096);
-  std::string bytes(blocks.Next());
-  ASSERT_EQ(truncate(path_.c_str(), (std::size_t{3} << 19)), 0);
-  bytes += Rest(blocks);
-  EXPECT_EQ(bytes, content.substr(0, std::size_t{3} << 19));
-  EXPECT_NO_THROW(blocks.ThrowIfShortened());
-
-  Write(content);
-  InputFile again = InputFile::Open(path_.string());
-  InputBlocks cut(again, 4096);
-  (void)cut.Next();
-  ASSERT_EQ(truncate(path_.c_str(), 4096), 0);
-  EXPECT_THROW(cut.Next(), IoError);
-}
-
-TEST_F(InputBlocksTest, AnyOtherBusErrorStillEndsTheProcess) {
+TEST_F(InputBlocksTest, ABusErrorStillEndsTheProcess) {
   Write(Pattern(std::size_t{1} << 20));
   const fs::path other = path_.string() + "-other";
   std::ofstream(other, std::ios::binary) << Pattern(8192);
-  const auto under_a_mapping = [&](const std::function<void()>& act) {
+  const auto while_reading = [&](const std::function<void()>& act) {
     InputFile input = InputFile::Open(path_.string());
     InputBlocks blocks(input, 4096);
     (void)blocks.Next();
     act();
   };
   // The process dies of it, or, under a sanitizer, the sanitizer's handler
-  // from before ends it. A signal sent to the process, by another or by a
-  // thread of its own:
-  EXPECT_DEATH(under_a_mapping([] { kill(getpid(), SIGBUS); }), "");
-  EXPECT_DEATH(under_a_mapping([] { raise(SIGBUS); }), "");
-  // A fault in another file's mapping:
-  EXPECT_DEATH(under_a_mapping([&] {
+  // ends it. A signal sent to the process, by another or by a thread of its
+  // own:
+  EXPECT_DEATH(while_reading([] { kill(getpid(), SIGBUS); }), "");
+  EXPECT_DEATH(while_reading([] { raise(SIGBUS); }), "");
+  // A fault in a mapping of another file, cut short:
+  EXPECT_DEATH(while_reading([&] {
                  const int fd = open(other.c_str(), O_RDONLY);
                  const auto* bytes =
                      static_cast<const volatile char*>(mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0));
@@ -184,7 +181,6 @@ TEST(InputBlocks, ReadsAPipe) {
   close(ends[0]);
   InputFile input = InputFile::Open("-");
   InputBlocks blocks(input, 4096);
-  EXPECT_FALSE(blocks.mapped());
   EXPECT_EQ(Rest(blocks), content);
 }
 #endif

@@ -64,9 +64,9 @@ class Runner:
             return os.path.join(self.work, name + ".db")
         uri = self.server["URI"]
         subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
-                        "DROP TABLE IF EXISTS batches, ledger_schema"], check=True, env=self.env, capture_output=True)
+                        "DROP TABLE IF EXISTS batch_events, batches, ledger_schema"], check=True, env=self.env, capture_output=True)
         code, out, err = self.run(["ledger", "init", "--ledger", uri])
-        self.expect(f"init ({err!r})", (code, out), (0, f"ledger {uri}: schema version 1 created\n".encode()))
+        self.expect(f"init ({err!r})", (code, out), (0, f"ledger {uri}: schema version 2 created\n".encode()))
         return uri
 
     def run(self, args, env=None, **kwargs):
@@ -217,9 +217,11 @@ def group_records(r):
     code, out, err = r.corvane("ledger", "next", "--prefix", tac, "--count", "150")
     r.expect("next: past the taken bodies", (code, out), (0, b"35145805000302\n"))
     code, out, err = r.corvane("ledger", "usage")
-    # 3 + 10 + 10 + 2 + 2 + 2 issued; batch 1 voided; the MEID batch apart.
+    # 3 + 10 + 10 + 2 + 2 + 2 issued; batch 1's 10 voided (2 of them issued
+    # again); the MEID batch apart. Free from 302 to 999997 is the largest run.
     r.expect("usage: TAC 35145805", [l for l in out.decode().splitlines() if "\t35145805\t" in l],
-             ["IMEI\t35145805\t29\t1000000\t0.0 %", "MEID\t35145805\t10\t16777216\t0.0 %"])
+             ["IMEI\t35145805\t29\t0\t10\t999971\t999696\t35145805000000\t1000000\t0.0 %",
+              "MEID\t35145805\t10\t0\t0\t16777206\t16776950\t35145805000000\t16777216\t0.0 %"])
 
     # import: runs become batches; conflicts name the line and the batch.
     with open(r.path("old.txt"), "w") as f:
@@ -248,7 +250,7 @@ def group_records(r):
              (2, True))
     # init on a ledger at the current schema changes nothing, and says so.
     code, out, err = r.corvane("ledger", "init")
-    r.expect(f"init again ({err!r})", (code, out), (0, f"ledger {r.ledger}: schema version 1, nothing to do\n".encode()))
+    r.expect(f"init again ({err!r})", (code, out), (0, f"ledger {r.ledger}: schema version 2, nothing to do\n".encode()))
 
 
 def group_races(r):
@@ -352,7 +354,7 @@ def group_export(r):
     r.expect("export: a row per identifier", len(rows) - 1, 1000000)
     code, out, err = r.corvane("ledger", "usage")
     r.expect("usage: a TAC used up, warned", out.decode().splitlines()[1:],
-             ["IMEI\t35145808\t1000000\t1000000\t100.0 %\twarning: 90 % or more used"])
+             ["IMEI\t35145808\t1000000\t0\t0\t0\t0\t-\t1000000\t100.0 %\twarning: 90 % or more used"])
     code, out, err = r.corvane("ledger", "export", "--format", "json", "1")
     first = json.loads(out.splitlines()[0])
     r.expect("export json: first row", first, {"identifier": generated[0].decode(), "kind": "IMEI", "batch": 1})

@@ -178,7 +178,7 @@ def group_postgres(r):
     if os.path.exists(pgpass):
         os.remove(pgpass)
     subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
-                    "DROP TABLE IF EXISTS batches, ledger_schema"], check=True, env=r.linux_env, capture_output=True)
+                    "DROP TABLE IF EXISTS batch_events, batches, ledger_schema"], check=True, env=r.linux_env, capture_output=True)
     # Without pgpass.conf the server refuses corvane-cli.exe: no password comes from anywhere else.
     code, out, err = r.run_windows("ledger", "init", "--ledger", uri)
     r.expect("no pgpass.conf: exit 2", code, 2)
@@ -193,7 +193,7 @@ def group_postgres(r):
             f.writelines(station_lines)
         code, out, err = r.run_windows("ledger", "init", "--ledger", uri)
         r.expect(f"corvane-cli.exe creates the schema ({err!r})", (code, out),
-                 (0, f"ledger {uri}: schema version 1 created\n"))
+                 (0, f"ledger {uri}: schema version 2 created\n"))
         shared_ledger(r, uri, uri)
         computer_and_user(r, uri)
         # An unreachable server: exit 2, the same message as the Linux corvane's, up to the system's reason.
@@ -215,7 +215,7 @@ def group_sqlite(r):
     windows = "Z:" + linux.replace("/", "\\")
     code, out, err = r.run_windows("ledger", "init", "--ledger", windows)
     r.expect(f"corvane-cli.exe creates the SQLite ledger ({err!r})", (code, out),
-             (0, f"ledger {windows}: schema version 1 created\n"))
+             (0, f"ledger {windows}: schema version 2 created\n"))
     shared_ledger(r, windows, linux)
     computer_and_user(r, linux)
     # CORVANE_LEDGER names the ledger as --ledger does (Wine gives the program its environment in GBK).

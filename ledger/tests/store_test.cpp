@@ -58,7 +58,7 @@ class StoreTest : public testing::TestWithParam<Dialect> {
       ASSERT_TRUE(server.count("URI")) << "the PostgreSQL fixture's server.env is missing";
       setenv("PGPASSFILE", server.at("PGPASSFILE").c_str(), 1);
       location_ = server.at("URI");
-      OpenPostgres(location_)->Execute("DROP TABLE IF EXISTS batches, ledger_schema", {});
+      OpenPostgres(location_)->Execute("DROP TABLE IF EXISTS batch_events, batches, ledger_schema", {});
     }
     store_ = OpenStore(location_, true);
     store_->Init();

@@ -29,6 +29,7 @@ PAGES = [  # (name, path, the heading)
     ("downloads", "/downloads", "Downloads"),
 ]
 DESKTOP = (1280, 900)
+VOIDED_ID = "351458050020002"  # the first identifier of the voided batch 5
 PHONE = (390, 844)
 
 
@@ -53,13 +54,9 @@ class Check:
 
 
 def usage_of_cli(fixture):
-    """(kind, prefix) -> issued, from `corvane ledger usage`."""
-    text = fixture.run("ledger", "usage", "--ledger", fixture.ledger).stdout.decode()
-    issued = {}
-    for line in text.splitlines()[1:]:
-        fields = line.split("\t")
-        issued[(fields[0], fields[1].split()[0])] = int(fields[2])
-    return issued
+    """(kind, prefix) -> the object of `corvane ledger usage --format json`."""
+    text = fixture.run("ledger", "usage", "--format", "json", "--ledger", fixture.ledger).stdout.decode()
+    return {(row["kind"], row["prefix"]): row for row in map(json.loads, text.splitlines())}
 
 
 def main():
@@ -90,29 +87,27 @@ def main():
                 check.expect(f"{path} at {width} px: sideways overflow", overflow <= 0, True)
                 driver.save_screenshot(os.path.join(shots, f"{options.backend}-{name}-{width}.png"))
 
-        # The overview's numbers are those of `corvane ledger usage` (issued)
-        # and of its own data (the rest).
+        # The overview's numbers are those of `corvane ledger usage --format json`.
         driver.set_window_size(*DESKTOP)
         driver.get(server.url + "/")
         rows = driver.find_elements(By.CSS_SELECTOR, "#usage tbody tr")
         shown = {}
         for row in rows:
             key = (row.get_attribute("data-kind"), row.get_attribute("data-prefix"))
-            shown[key] = {cell.get_attribute("data-field"): cell.text
-                          for cell in row.find_elements(By.CSS_SELECTOR, "td[data-field]")}
-        issued = usage_of_cli(fixture)
-        check.expect("overview: prefixes", sorted(shown), sorted(issued))
-        for key, count in issued.items():
-            check.expect(f"overview {key}: issued", shown.get(key, {}).get("issued"), str(count))
-        data = json.load(urllib.request.urlopen(server.url + "/api/overview"))
-        for row in data["prefixes"]:
-            key = (row["kind"], row["prefix"])
-            for field in ["issued", "reserved", "voided", "free", "largest_free_run"]:
+            cells = {cell.get_attribute("data-field"): cell for cell in row.find_elements(By.CSS_SELECTOR, "td[data-field]")}
+            shown[key] = {name: cell.text for name, cell in cells.items()}
+            shown[key]["used_per_mille"] = cells["used_per_mille"].get_attribute("data-value")
+            shown[key]["warning"] = bool(row.find_elements(By.CLASS_NAME, "warn"))
+        usage = usage_of_cli(fixture)
+        check.expect("overview: prefixes", sorted(shown), sorted(usage))
+        for key, row in usage.items():
+            for field in ["issued", "reserved", "voided", "free", "largest_free_run", "used_per_mille"]:
                 check.expect(f"overview {key}: {field}", shown.get(key, {}).get(field), str(row[field]))
-            check.expect(f"overview {key}: next free", shown.get(key, {}).get("next_free_start"),
-                         row["next_free_start"])
-        warned = [row.get_attribute("data-prefix") for row in rows if row.find_elements(By.CLASS_NAME, "warn")]
-        check.expect("overview: warned", warned, ["35145806"])
+            check.expect(f"overview {key}: next free", shown.get(key, {}).get("next_free"), row["next_free"] or "full")
+            check.expect(f"overview {key}: warning", shown.get(key, {}).get("warning"), row["warning"])
+        data = json.load(urllib.request.urlopen(server.url + "/api/overview"))
+        check.expect("/api/overview", data["prefixes"], list(usage.values()))
+        check.expect("overview: warned", [key[1] for key, row in shown.items() if row["warning"]], ["35145806"])
 
         # Find: the identifiers at the lines where the generated files hold them.
         wanted = {}
@@ -122,27 +117,35 @@ def main():
                 wanted.setdefault(lines[index], (batch, lines.index(lines[index]) + 1))  # its first line
         driver.get(server.url + "/find")
         box = driver.find_element(By.NAME, "ids")
-        box.send_keys("\n".join(wanted) + "\n351458050099998\n351458050000013")
+        box.send_keys("\n".join(wanted) + "\n351458050099998\n351458050000013\n" + VOIDED_ID)
         driver.find_element(By.CSS_SELECTOR, "form button").click()
         found = {}
         for row in driver.find_elements(By.CSS_SELECTOR, "#found tbody tr"):
             cells = row.find_elements(By.TAG_NAME, "td")
             ident = cells[0].text
-            if row.get_attribute("data-result") == "found":
-                found[ident] = (int(row.find_element(By.CSS_SELECTOR, "[data-field=batch]").text),
-                                int(row.find_element(By.CSS_SELECTOR, "[data-field=line]").text))
+            if row.get_attribute("data-result") == "issued":
+                found.setdefault(ident, (int(row.find_element(By.CSS_SELECTOR, "[data-field=batch]").text),
+                                         int(row.find_element(By.CSS_SELECTOR, "[data-field=line]").text)))
             else:
-                found[ident] = row.get_attribute("data-result")
+                found.setdefault(ident, row.get_attribute("data-result"))
         for ident, place in wanted.items():
             check.expect(f"find {ident}", found.get(ident), place)
-        check.expect("find: a free identifier", found.get("351458050099998"), "absent")
-        check.expect("find: a wrong check digit", found.get("351458050000013"), "invalid")
+        check.expect("find: a free identifier", found.get("351458050099998"), "not-in-the-ledger")
+        check.expect("find: a wrong check digit", found.get("351458050000013"), "wrong-check-character")
+        check.expect("find: a voided batch's identifier", found.get(VOIDED_ID), "not-issued")
         driver.save_screenshot(os.path.join(shots, f"{options.backend}-find-results-1280.png"))
 
         # A name that needs escaping shows as it is.
         driver.get(server.url + "/batch/2")
         fields = driver.find_elements(By.CSS_SELECTOR, "#fields dd")
         check.expect("batch 2: station", 'line-<2> & "co"' in [f.text for f in fields], True)
+
+        # Batch 5's history: reserved, issued, then voided with its reason.
+        driver.get(server.url + "/batch/5")
+        events = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                  for row in driver.find_elements(By.CSS_SELECTOR, "#history tbody tr")]
+        check.expect("batch 5: events", [event[1] for event in events], ["reserved", "issued", "voided"])
+        check.expect("batch 5: the reason", events[-1][5] if events else None, "misprint <b>")
 
         # Downloads: the bytes of corvane ledger export.
         driver.get(server.url + "/downloads")

@@ -88,16 +88,21 @@ TEST_F(SiteTest, EveryValueEscaped) {
 TEST_F(SiteTest, JsonOfEachPage) {
   EXPECT_EQ(Get("/api/overview").body,
             "{\"prefixes\":[{\"kind\":\"IMEI\",\"prefix\":\"35145805\",\"test\":false,\"size\":1000000,\"issued\":100,"
-            "\"reserved\":0,\"voided\":0,\"free\":999900,\"largest_free_run\":999900,\"next_free_start\":"
-            "\"35145805000100\",\"warning\":false}]}\n");
+            "\"reserved\":0,\"voided\":0,\"free\":999900,\"largest_free_run\":999900,\"used_per_mille\":0,"
+            "\"next_free\":\"35145805000100\",\"warning\":false}]}\n");
   const Response batches = Get("/api/batches?station=%3Cscript%3Ealert(1)%3C%2Fscript%3E");
   EXPECT_EQ(batches.type, "application/json");
   EXPECT_NE(batches.body.find("\"total\":1,"), std::string::npos);
   EXPECT_NE(batches.body.find("\"station\":\"<script>alert(1)</script>\""), std::string::npos);
   EXPECT_NE(Get("/api/batches?station=other").body.find("\"total\":0,"), std::string::npos);
-  EXPECT_NE(Get("/api/find?ids=351458050000996").body.find("\"result\":\"found\",\"line\":100,"), std::string::npos);
-  EXPECT_NE(Get("/api/find?ids=351458050001002").body.find("\"result\":\"absent\""), std::string::npos);
-  EXPECT_NE(Get("/api/find?ids=351458050000013").body.find("\"result\":\"invalid\""), std::string::npos);
+  EXPECT_NE(Get("/api/find?ids=351458050000996").body.find(
+                "\"verdict\":\"issued\",\"holders\":[{\"index\":99,\"entry\":100,"),
+            std::string::npos);
+  EXPECT_NE(Get("/api/find?ids=351458050001002").body.find("\"verdict\":\"not in the ledger\",\"holders\":[]"),
+            std::string::npos);
+  EXPECT_NE(Get("/api/find?ids=351458050000013").body.find("\"verdict\":\"wrong check character\""), std::string::npos);
+  EXPECT_NE(Get("/api/find?ids=x%3Cy").body.find("\"identifier\":\"x<y\",\"verdict\":\"not an identifier\""),
+            std::string::npos);
   EXPECT_EQ(Get("/api/activity?from=2026-12-17&to=2026-12-17").body,
             "{\"from\":\"2026-12-17\",\"to\":\"2026-12-17\",\"days\":[{\"day\":\"2026-12-17\",\"station\":"
             "\"<script>alert(1)</script>\",\"identifiers\":100}]}\n");
