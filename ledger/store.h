@@ -152,6 +152,11 @@ class Store {
   std::vector<Batch> Page(const BatchPage& page);
   std::vector<std::string> Stations();
   std::vector<DayCount> IssuedPerDay(std::string_view from_day, std::string_view to_day);
+  // The number of events in the history: every change of the ledger appends
+  // one, and none is ever removed, so the ledger is unchanged while it
+  // stays (the highest event number would not do: on a server, events are
+  // numbered when made, and may be committed out of order).
+  std::int64_t EventCount();
 
   // Where the ledger is, for messages: the file, or the URI with its password masked.
   std::string Where() const;

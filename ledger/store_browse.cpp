@@ -91,4 +91,9 @@ std::vector<DayCount> Store::IssuedPerDay(std::string_view from_day, std::string
   return counts;
 }
 
+std::int64_t Store::EventCount() {
+  const std::vector<Row> rows = database_->Query("SELECT count(*) FROM batch_events", {});
+  return rows.empty() ? 0 : ToInt(rows[0][0]);
+}
+
 }  // namespace corvane::ledger

@@ -43,7 +43,13 @@ std::string Json(const std::vector<PrefixUsage>& usages) {
 }  // namespace
 
 Response OverviewPage(const Context& context, bool json) {
-  const std::vector<PrefixUsage> usages = ledger::UsageOf(context.store);
+  UsageCache& cache = context.usage;
+  const std::int64_t events = context.store.EventCount();
+  if (events != cache.events) {
+    cache.usages = ledger::UsageOf(context.store);
+    cache.events = events;
+  }
+  const std::vector<PrefixUsage>& usages = cache.usages;
   if (json) return JsonResponse(Json(usages));
   const Language lang = context.language;
   const auto say = [lang](Text text) { return Escape(Say(text, lang)); };

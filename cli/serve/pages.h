@@ -7,6 +7,7 @@
 
 #include "request_text.h"
 #include "store.h"
+#include "usage.h"
 
 namespace corvane::cli::serve {
 
@@ -17,13 +18,21 @@ struct Response {
   std::string filename;  // a download's name (Content-Disposition), or empty
 };
 
+// The usage of the ledger as it was with `events` events: counting it
+// reads every batch, and it changes only with a new event.
+struct UsageCache {
+  std::int64_t events = -1;
+  std::vector<ledger::PrefixUsage> usages;
+};
+
 // What every page reads: the ledger, where it is (password masked), the
-// browser's language and the request's target.
+// browser's language and the request's target, and the usage cache.
 struct Context {
   ledger::Store& store;
   std::string where;
   Language language = Language::English;
   const Target& target;
+  UsageCache& usage;
 };
 
 Response OverviewPage(const Context& context, bool json);

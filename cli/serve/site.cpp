@@ -76,11 +76,12 @@ Response Site::Answer(const Request& request, std::string& trouble) {
   if (!target) return refuse(400);
   try {
     if (!store_) store_ = open_();
-    const Context context{*store_, store_->Where(), language, *target};
+    const Context context{*store_, store_->Where(), language, *target, usage_};
     return Route(context, target->path);
   } catch (const ledger::LedgerError& error) {
     trouble = error.what();
-    store_.reset();  // opened again at the next request
+    store_.reset();  // opened again at the next request, its usage counted again
+    usage_ = UsageCache{};
     return refuse(500);
   }
 }

@@ -48,6 +48,7 @@ class Site {
   Response Route(const Context& context, std::string_view path);
   std::function<std::unique_ptr<ledger::Store>()> open_;
   std::unique_ptr<ledger::Store> store_;
+  UsageCache usage_;
   ListenAddress listen_;
   bool loopback_;
 };

@@ -111,6 +111,20 @@ TEST_F(SiteTest, JsonOfEachPage) {
   EXPECT_EQ(Get("/api/batch/2").status, 404u);
 }
 
+TEST_F(SiteTest, UsageFollowsEachChange) {
+  EXPECT_NE(Get("/api/overview").body.find("\"issued\":100,"), std::string::npos);
+  auto store = ledger::OpenStore(path_.string());
+  ledger::Batch batch;
+  batch.bodies = {SerialMode::Imei, 35145805000100, 1, 50};
+  batch.start = "35145805000100";
+  batch.station = "line-2";
+  batch.status = ledger::Status::Issued;
+  store->Record(std::span(&batch, 1), true);
+  EXPECT_NE(Get("/api/overview").body.find("\"issued\":150,"), std::string::npos);
+  ASSERT_TRUE(store->ChangeStatus(2, ledger::Status::Issued, ledger::Status::Voided, {}, "test"));
+  EXPECT_NE(Get("/").body.find("data-field=\"voided\">50<"), std::string::npos);
+}
+
 TEST_F(SiteTest, ChineseWhereAsked) {
   EXPECT_NE(Get("/", "zh-CN,zh;q=0.9").body.find("<html lang=\"zh-CN\">"), std::string::npos);
   EXPECT_NE(Get("/", "zh-CN,zh;q=0.9").body.find("已发放"), std::string::npos);
