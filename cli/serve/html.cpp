@@ -26,6 +26,7 @@ td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
 .id{font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace}
 .bar{width:10rem;min-width:6rem}
 .bar svg{display:block;width:100%;height:.9rem}
+@media (max-width:600px){.bar{width:4.5rem;min-width:3rem}th,td{padding:.35rem .4rem}main{padding:.6rem}}
 .warn{color:#a4000f;font-weight:600}
 .muted{color:#5b6475}
 .status-issued{color:#185c2a}.status-reserved{color:#8a5a00}.status-voided{color:#7a1f1f}

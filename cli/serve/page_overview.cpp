@@ -58,11 +58,12 @@ Response OverviewPage(const Context& context, bool json) {
     body = "<p>" + say(Text::NoBatches) + "</p>";
     return HtmlResponse(context, Text::Overview, Say(Text::Overview, lang), body);
   }
+  // The share used, its bar and its warning first, so that a phone shows them without scrolling.
   body = "<div class=\"scroll\"><table id=\"usage\"><thead><tr><th>" + say(Text::Kind) + "</th><th>" +
-         say(Text::Prefix) + "</th><th class=\"n\">" + say(Text::Issued) + "</th><th class=\"n\">" +
-         say(Text::Reserved) + "</th><th class=\"n\">" + say(Text::Voided) + "</th><th class=\"n\">" +
-         say(Text::Free) + "</th><th class=\"n\">" + say(Text::LargestFreeRun) + "</th><th>" + say(Text::NextFree) +
-         "</th><th class=\"n\">" + say(Text::Used) + "</th><th></th><th></th></tr></thead><tbody>";
+         say(Text::Prefix) + "</th><th class=\"n\">" + say(Text::Used) + "</th><th></th><th></th><th class=\"n\">" +
+         say(Text::Issued) + "</th><th class=\"n\">" + say(Text::Reserved) + "</th><th class=\"n\">" +
+         say(Text::Voided) + "</th><th class=\"n\">" + say(Text::Free) + "</th><th class=\"n\">" +
+         say(Text::LargestFreeRun) + "</th><th>" + say(Text::NextFree) + "</th></tr></thead><tbody>";
   for (const PrefixUsage& usage : usages) {
     const std::string prefix = ledger::PrefixText(usage.kind, usage.prefix);
     const bool warned = usage.Warned();
@@ -71,13 +72,6 @@ Response OverviewPage(const Context& context, bool json) {
     body += "<td>" + Escape(ledger::KindName(usage.kind)) + "</td><td class=\"id\">" + Escape(prefix);
     if (ledger::IsTestTac(usage.kind, usage.prefix * usage.size)) body += " <span class=\"muted\">" + say(Text::TestTac) + "</span>";
     body += "</td>";
-    body += "<td class=\"n\" data-field=\"issued\">" + std::to_string(usage.issued) + "</td>";
-    body += "<td class=\"n\" data-field=\"reserved\">" + std::to_string(usage.reserved) + "</td>";
-    body += "<td class=\"n\" data-field=\"voided\">" + std::to_string(usage.voided) + "</td>";
-    body += "<td class=\"n\" data-field=\"free\">" + std::to_string(usage.free) + "</td>";
-    body += "<td class=\"n\" data-field=\"largest_free_run\">" + std::to_string(usage.largest_free_run) + "</td>";
-    body += "<td class=\"id\" data-field=\"next_free\">" +
-            (usage.next_free ? Escape(NextFree(usage)) : say(Text::Full)) + "</td>";
     body += "<td class=\"n\" data-field=\"used_per_mille\" data-value=\"" + std::to_string(usage.UsedPerMille()) +
             "\">" + Escape(used) + "</td>";
     body += "<td class=\"bar\">" +
@@ -85,6 +79,13 @@ Response OverviewPage(const Context& context, bool json) {
                      prefix + ": " + used + " (" + std::to_string(usage.used()) + " / " + std::to_string(usage.size) + ")") +
             "</td>";
     body += warned ? "<td class=\"warn\">" + say(Text::Warning) + "</td>" : "<td></td>";
+    body += "<td class=\"n\" data-field=\"issued\">" + std::to_string(usage.issued) + "</td>";
+    body += "<td class=\"n\" data-field=\"reserved\">" + std::to_string(usage.reserved) + "</td>";
+    body += "<td class=\"n\" data-field=\"voided\">" + std::to_string(usage.voided) + "</td>";
+    body += "<td class=\"n\" data-field=\"free\">" + std::to_string(usage.free) + "</td>";
+    body += "<td class=\"n\" data-field=\"largest_free_run\">" + std::to_string(usage.largest_free_run) + "</td>";
+    body += "<td class=\"id\" data-field=\"next_free\">" +
+            (usage.next_free ? Escape(NextFree(usage)) : say(Text::Full)) + "</td>";
     body += "</tr>";
   }
   body += "</tbody></table></div>";
