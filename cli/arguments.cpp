@@ -84,7 +84,7 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "-o") invocation.output = text;
   else if (name == "--json") invocation.json = true;
   else if (name == "--duplicates") invocation.duplicates = true;
-  else if (name == "--ledger") invocation.ledger.location = text;
+  else if (name == "--ledger") invocation.ledger.location = text, invocation.ledger.location_given = true;
   else if (name == "--station") invocation.ledger.station = text;
   else if (name == "--operator") invocation.ledger.operator_name = text;
   else if (name == "--cross-prefix") invocation.ledger.cross_prefix = true;

@@ -31,11 +31,17 @@ class Database {
   virtual std::int64_t Execute(std::string_view sql, std::span<const Value> params) = 0;
 
   // A transaction that writes: it holds, from its start, what serialises the
-  // check and the recording of batches of `kind` whose hulls lie in
-  // [low, high] (SQLite: the database's write lock; PostgreSQL: advisory
-  // locks of the kind and prefixes). Lock may be called again inside it.
+  // check and the recording of batches whose hulls are `hulls` (SQLite: the
+  // database's write lock; PostgreSQL: advisory locks of the kinds and
+  // prefixes, all taken at once, in one order for every station). Lock is
+  // called once, before the checks.
+  struct LockRange {
+    SerialMode kind;
+    std::int64_t low;
+    std::int64_t high;
+  };
   virtual void BeginWrite() = 0;
-  virtual void Lock(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
+  virtual void Lock(std::span<const LockRange> hulls) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;
 
@@ -49,10 +55,11 @@ class Database {
   virtual std::vector<Row> HullSpans(SerialMode kind, std::int64_t low, std::int64_t high) = 0;
 };
 
-// Throw LedgerError when they cannot open the database. A read-only
-// SQLite connection neither creates the file nor changes its journal mode;
-// a read-only PostgreSQL connection runs only read-only transactions.
-std::unique_ptr<Database> OpenSqlite(const std::string& path, bool read_only = false);
-std::unique_ptr<Database> OpenPostgres(const std::string& uri, bool read_only = false);
+// Throw LedgerError when they cannot open the database. A SQLite file is
+// made only when `create`; `path` as LedgerFilePath gives it.
+// A `reader` only reads: SQLite opens the file read-only, and PostgreSQL
+// runs only read-only transactions.
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create = false, bool reader = false);
+std::unique_ptr<Database> OpenPostgres(const std::string& uri, bool reader = false);
 
 }  // namespace corvane::ledger

@@ -37,6 +37,7 @@ struct Event {
   ProcessIdentity process;  // pid 0 and empty host: not known
   std::string reason;       // why a batch was voided; where a copy came from
   std::string sha256;       // the batch's SHA-256 after the event, when known
+  std::string login;        // the server's login that appended it (empty in a SQLite file); set by the server
 };
 
 // Who changes the ledger: the events record them. Empty station and

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "database.h"
 #include "identifier_space.h"
 #include "location.h"
+#include "lock_wait.h"
 #include "store.h"
 
 namespace corvane::ledger {
@@ -38,14 +41,14 @@ std::string Numbered(std::string_view sql) {
 
 class PostgresDatabase final : public Database {
  public:
-  PostgresDatabase(const std::string& uri, bool read_only) : where_(MaskPassword(uri)) {
+  PostgresDatabase(const std::string& uri, bool reader) : where_(ShownLocation(uri)) {
     if (UriHasPassword(uri)) {
-      throw LedgerError("the ledger " + where_ +
-                        ": a password in the URI is refused; put it in the password file (PGPASSFILE or "
-                        "~/.pgpass) instead");
+      throw LedgerError("the ledger " + where_ + ": a password in the " +
+                        (KindOfLocation(uri) == LocationKind::ServerUri ? "URI" : "connection string") +
+                        " is refused; put it in the password file (PGPASSFILE or ~/.pgpass) instead");
     }
     // A reader's every transaction is read-only: the server refuses any write in it.
-    const char* keys[] = {"dbname", "connect_timeout", "application_name", read_only ? "options" : nullptr, nullptr};
+    const char* keys[] = {"dbname", "connect_timeout", "application_name", reader ? "options" : nullptr, nullptr};
     const char* values[] = {uri.c_str(), "10", "corvane", "-c default_transaction_read_only=on", nullptr};
     connection_ = PQconnectdbParams(keys, values, 1);
     if (connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK) {
@@ -56,6 +59,10 @@ class PostgresDatabase final : public Database {
     }
     // Texts are UTF-8 here; the Windows programs' texts are in the ANSI code page.
     PQclear(PQexec(connection_, "SET client_min_messages = warning"));
+    // A lock that another station holds is waited for as long as SQLite's
+    // busy timeout, then given up with "the ledger is busy".
+    const std::string timeout = "SET lock_timeout = " + std::to_string(LockWaitMs());
+    PQclear(PQexec(connection_, timeout.c_str()));
     PQsetClientEncoding(connection_, "UTF8");
   }
   ~PostgresDatabase() override { PQfinish(connection_); }
@@ -84,35 +91,35 @@ class PostgresDatabase final : public Database {
     return changed != nullptr && *changed != '\0' ? std::atoll(changed) : 0;
   }
 
-  void BeginWrite() override {
-    Execute("BEGIN", {});
-    locked_.clear();
-  }
+  void BeginWrite() override { Execute("BEGIN", {}); }
 
-  void Lock(SerialMode kind, std::int64_t low, std::int64_t high) override {
-    const PrefixRange prefixes = PrefixesOf(Progression{kind, low, high - low, 2});
-    const std::int64_t first = prefixes.first;
-    const std::int64_t last = prefixes.last;
-    std::vector<std::int64_t> keys;
-    if (last - first >= kMostPrefixLocks) {
-      keys.push_back(LockKey(kind, -1));
-    } else {
-      for (std::int64_t prefix = first; prefix <= last; ++prefix) keys.push_back(LockKey(kind, prefix));
-    }
-    // Shared on the kind, then exclusive per prefix, in order. A call for
-    // a later batch of the same transaction (import) adds only new keys,
-    // again in order among themselves.
-    for (const std::int64_t key : keys) {
-      if (std::find(locked_.begin(), locked_.end(), key) != locked_.end()) continue;
-      const bool whole_kind = key == LockKey(kind, -1);
-      if (!whole_kind && std::find(locked_.begin(), locked_.end(), -key) == locked_.end()) {
-        const Value shared[] = {LockKey(kind, -1)};
-        Execute("SELECT pg_advisory_xact_lock_shared(?1)", shared);
-        locked_.push_back(-LockKey(kind, -1));
+  // Every key at once, in ascending order: the kind's (shared, or alone and
+  // exclusive past kMostPrefixLocks prefixes), then its prefixes'. Every
+  // transaction takes its keys in this one order, so two never wait for
+  // each other in a circle, and the lock table stays small.
+  void Lock(std::span<const LockRange> hulls) override {
+    std::map<SerialMode, std::set<std::int64_t>> prefixes;
+    std::set<SerialMode> whole;
+    for (const LockRange& hull : hulls) {
+      if (whole.count(hull.kind)) continue;
+      const PrefixRange range = PrefixesOf(Progression{hull.kind, hull.low, hull.high - hull.low, 2});
+      std::set<std::int64_t>& mine = prefixes[hull.kind];
+      for (std::int64_t prefix = range.first; prefix <= range.last && !whole.count(hull.kind); ++prefix) {
+        mine.insert(prefix);
+        if (static_cast<std::int64_t>(mine.size()) > kMostPrefixLocks) whole.insert(hull.kind);
       }
-      const Value exclusive[] = {key};
-      Execute("SELECT pg_advisory_xact_lock(?1)", exclusive);
-      locked_.push_back(key);
+    }
+    for (const auto& [kind, keys] : prefixes) {
+      const Value kind_key[] = {LockKey(kind, -1)};
+      if (whole.count(kind)) {
+        Execute("SELECT pg_advisory_xact_lock(?1)", kind_key);
+        continue;
+      }
+      Execute("SELECT pg_advisory_xact_lock_shared(?1)", kind_key);
+      for (const std::int64_t prefix : keys) {
+        const Value key[] = {LockKey(kind, prefix)};
+        Execute("SELECT pg_advisory_xact_lock(?1)", key);
+      }
     }
   }
 
@@ -166,6 +173,17 @@ class PostgresDatabase final : public Database {
       if (PQstatus(connection_) != CONNECTION_OK) {
         throw LedgerError("the ledger server " + where_ + " was lost: " + ErrorText());
       }
+      const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+      // lock_not_available: lock_timeout passed; deadlock_detected: the
+      // server broke a wait that no order of this program makes.
+      if (state != nullptr && std::strcmp(state, "55P03") == 0) {
+        throw LedgerError("the ledger is busy: another station has held its lock on " + where_ + " for more than " +
+                          LockWaitText() + "; try again");
+      }
+      if (state != nullptr && std::strcmp(state, "40P01") == 0) {
+        throw LedgerError("the ledger is busy: the server " + where_ +
+                          " broke off a wait for another session's lock; try again");
+      }
       const char* text = result ? PQresultErrorMessage(result.get()) : nullptr;
       std::string message = text != nullptr && *text != '\0' ? text : ErrorText();
       while (!message.empty() && message.back() == '\n') message.pop_back();
@@ -188,13 +206,12 @@ class PostgresDatabase final : public Database {
 
   std::string where_;
   PGconn* connection_ = nullptr;
-  std::vector<std::int64_t> locked_;  // keys taken in this transaction; negative: shared
 };
 
 }  // namespace
 
-std::unique_ptr<Database> OpenPostgres(const std::string& uri, bool read_only) {
-  return std::make_unique<PostgresDatabase>(uri, read_only);
+std::unique_ptr<Database> OpenPostgres(const std::string& uri, bool reader) {
+  return std::make_unique<PostgresDatabase>(uri, reader);
 }
 
 }  // namespace corvane::ledger

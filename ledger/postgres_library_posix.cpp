@@ -73,6 +73,11 @@ char* PQresultErrorMessage(const PGresult* res) {
   return f != nullptr ? f(res) : none;
 }
 
+char* PQresultErrorField(const PGresult* res, int fieldcode) {
+  static auto* const f = Find<decltype(PQresultErrorField)>("PQresultErrorField");
+  return f != nullptr ? f(res, fieldcode) : nullptr;
+}
+
 char* PQerrorMessage(const PGconn* conn) {
   static auto* const f = Find<decltype(PQerrorMessage)>("PQerrorMessage");
   static char missing[] = "the PostgreSQL client library libpq.so.5 cannot be loaded\n";

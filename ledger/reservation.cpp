@@ -44,9 +44,18 @@ Reservation::Begun Reservation::Reserve(std::unique_ptr<Store> store, Batch batc
 }
 
 void Reservation::Issue(std::string_view sha256) {
-  if (!store_->ChangeStatus(id_, Status::Reserved, Status::Issued, sha256, {})) {
-    throw LedgerError("batch " + std::to_string(id_) + " is no longer reserved");
+  if (store_->ChangeStatus(id_, Status::Reserved, Status::Issued, sha256, {})) return;
+  const std::optional<Batch> now = store_->Find(id_);
+  std::string what = "batch " + std::to_string(id_);
+  if (!now) {
+    what += " is no longer in the ledger";
+  } else if (now->status == Status::Voided) {
+    what += " was voided while this run wrote it";
+    if (!now->void_reason.empty()) what += " (reason: " + now->void_reason + ")";
+  } else {
+    what += " is " + std::string(StatusName(now->status)) + " already, not by this run";
   }
+  throw NoLongerReserved(what);
 }
 
 bool Reservation::Void(std::string_view reason) noexcept {
@@ -55,6 +64,15 @@ bool Reservation::Void(std::string_view reason) noexcept {
     // in any bytes): made storable rather than refused, so that the batch
     // is freed.
     return store_->ChangeStatus(id_, Status::Reserved, Status::Voided, {}, StorableText(reason));
+  } catch (...) {
+    return false;
+  }
+}
+
+bool Reservation::Withdraw(std::string_view reason) noexcept {
+  try {
+    return store_->ChangeStatus(id_, Status::Issued, Status::Voided, {}, reason) ||
+           store_->ChangeStatus(id_, Status::Reserved, Status::Voided, {}, reason);
   } catch (...) {
     return false;
   }

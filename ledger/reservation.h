@@ -34,6 +34,13 @@ struct RequestedBatch {
 };
 RequestedBatch BatchOf(const GenerateBatch& request, const BatchOrigin& origin);
 
+// A reserved batch that another station voided (or marked) meanwhile: it
+// is no longer the run's, and its output must not be used.
+class NoLongerReserved : public LedgerError {
+ public:
+  using LedgerError::LedgerError;
+};
+
 // A batch reserved in a ledger, until it is issued or voided.
 class Reservation {
  public:
@@ -50,14 +57,19 @@ class Reservation {
   std::int64_t id() const { return id_; }
 
   // The output is complete: marks the batch issued with `sha256`. Throws
-  // LedgerError when the ledger cannot be used or the batch is no longer
-  // reserved (voided meanwhile).
+  // LedgerError when the ledger cannot be used, and NoLongerReserved,
+  // saying what became of it, when the batch is no longer reserved (voided
+  // meanwhile).
   void Issue(std::string_view sha256);
 
   // The writing failed: voids the batch with the reason, so that its
   // bodies are free again. False when the ledger could not void it; the
   // batch then stays reserved.
   bool Void(std::string_view reason) noexcept;
+
+  // The output could not be put in place after Issue: voids the batch,
+  // issued or still reserved. False when the ledger could not void it.
+  bool Withdraw(std::string_view reason) noexcept;
 
  private:
   Reservation(std::unique_ptr<Store> store, std::int64_t id) : store_(std::move(store)), id_(id) {}

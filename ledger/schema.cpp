@@ -70,7 +70,9 @@ constexpr std::string_view kPostgresV1[] = {
 // every body's copies for those), and the history of every batch: an event
 // appended, in the same transaction, for each change, and never changed or
 // removed afterwards (triggers refuse it). Each batch of version 1 gets one
-// event made from its current record, its process not known.
+// event made from its current record, its process not known. On a server an
+// event keeps the database login that appended it, which the roles'
+// rules read (roles.cpp); a SQLite file has no logins.
 constexpr std::string_view kSqliteV2[] = {
     R"(ALTER TABLE batches ADD COLUMN line_columns INTEGER NOT NULL DEFAULT 0)",
     R"(ALTER TABLE batches ADD COLUMN entries INTEGER NOT NULL DEFAULT 0)",
@@ -86,7 +88,8 @@ constexpr std::string_view kSqliteV2[] = {
   process_id INTEGER NOT NULL DEFAULT 0,
   host TEXT NOT NULL DEFAULT '',
   reason TEXT NOT NULL DEFAULT '',
-  sha256 TEXT NOT NULL DEFAULT ''))",
+  sha256 TEXT NOT NULL DEFAULT '',
+  login TEXT NOT NULL DEFAULT ''))",
     R"(CREATE INDEX IF NOT EXISTS batch_events_batch ON batch_events (batch_id, id))",
     R"(CREATE INDEX IF NOT EXISTS batch_events_time ON batch_events (time_utc))",
     R"(CREATE TRIGGER IF NOT EXISTS batch_events_kept_update BEFORE UPDATE ON batch_events
@@ -112,7 +115,8 @@ constexpr std::string_view kPostgresV2[] = {
   process_id bigint NOT NULL DEFAULT 0,
   host text NOT NULL DEFAULT '',
   reason text NOT NULL DEFAULT '',
-  sha256 text NOT NULL DEFAULT ''))",
+  sha256 text NOT NULL DEFAULT '',
+  login text NOT NULL DEFAULT session_user))",
     R"(CREATE INDEX IF NOT EXISTS batch_events_batch ON batch_events (batch_id, id))",
     R"(CREATE INDEX IF NOT EXISTS batch_events_time ON batch_events (time_utc))",
     R"(CREATE OR REPLACE FUNCTION ledger_history_is_kept() RETURNS trigger LANGUAGE plpgsql AS

@@ -20,7 +20,7 @@ inline constexpr std::string_view kBatchColumns =
 
 // The columns of an event, in the order that the store reads them.
 inline constexpr std::string_view kEventColumns =
-    "id, batch_id, event, status, time_utc, station, operator, process_id, host, reason, sha256";
+    "id, batch_id, event, status, time_utc, station, operator, process_id, host, reason, sha256, login";
 
 // The level of a hull: the bit length of high - low, so that a hull of
 // level L is less than 2^L wide (0 for a single body).

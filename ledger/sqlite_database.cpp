@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -11,14 +12,13 @@
 
 #include "database.h"
 #include "location.h"
+#include "lock_wait.h"
 #include "network_share.h"
+#include "sqlite_files.h"
 #include "store.h"
 
 namespace corvane::ledger {
 namespace {
-
-// How long a station waits for another that holds the write lock.
-constexpr int kBusyTimeoutMs = 5000;
 
 // A prepared statement of the connection's cache, reset for its next use
 // when the borrower is done with it.
@@ -39,55 +39,97 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
+// Open's answer for a ledger file that this user may only read.
+constexpr int kReadOnlyFile = SQLITE_READONLY | (100 << 8);
+
 class SqliteDatabase final : public Database {
  public:
-  SqliteDatabase(const std::string& path, bool read_only) : path_(path) {
+  SqliteDatabase(const std::string& path, bool create, bool reader) : path_(ShownLocation(path)) {
     if (IsUncPath(path) || IsOnNetworkShare(path)) {
-      throw LedgerError("the ledger " + path +
+      throw LedgerError("the ledger " + path_ +
                         " is on a network share, where SQLite's locking cannot be trusted: use a PostgreSQL "
                         "server (--ledger postgresql://HOST/DATABASE)");
     }
-    const int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int opened = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-    if (opened != SQLITE_OK) {
-      const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
-      sqlite3_close_v2(db_);
-      throw LedgerError("the ledger " + path + " cannot be opened: " + message);
+    // Only `corvane ledger init` makes a ledger: a mistyped path must not
+    // quietly become a new, empty one.
+    if (!create && !LedgerFileExists(path)) {
+      throw LedgerError("the ledger " + path_ + " does not exist; create it with 'corvane ledger init --ledger " +
+                        path_ + "'");
     }
-    try {
-      Configure(read_only);
-    } catch (...) {
-      sqlite3_close_v2(db_);
-      throw;
+    if (reader) {
+      // A reader while stations write: read-only, through the write-ahead
+      // log, never as an immutable file.
+      read_only_ = true;
+      if (const int code = Open(path, SQLITE_OPEN_READONLY); code != SQLITE_OK) Fail(code);
+      return;
     }
+    RestoreSharedMemoryWriting(path);
+    int code = Open(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || code == kReadOnlyFile) &&
+        std::filesystem::exists(FsPath(path))) {
+      // A ledger in a folder, or a file, that this user may only read:
+      // read-only access. With a write-ahead log, a station may be writing,
+      // and SQLite reads through the log; without one, no station has the
+      // ledger open, and SQLite needs to make nothing beside it.
+      read_only_ = true;
+      code = std::filesystem::exists(FsPath(path + "-wal"))
+                 ? Open(path, SQLITE_OPEN_READONLY)
+                 : Open(FileUri(path) + "?mode=ro&immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    }
+    if (code != SQLITE_OK) Fail(code);
   }
 
-  // A read-only connection reads the ledger in the mode its writers chose.
-  void Configure(bool read_only) {
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (!read_only && UseWriteAheadLog() != "wal") {
-      throw LedgerError("the ledger " + path_ + ": SQLite cannot use write-ahead logging there");
+  // Opens `name` and sets the connection up; the SQLite code of a failure,
+  // with no connection left open.
+  int Open(const std::string& name, int flags) {
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+    if (code == SQLITE_OK) {
+      sqlite3_extended_result_codes(db_, 1);
+      sqlite3_busy_timeout(db_, LockWaitMs());
+      if (read_only_) return SQLITE_OK;
+      // SQLite opens a file that may not be written for reading alone; the
+      // switch to write-ahead logging would then leave its -wal and -shm
+      // files behind, made by a reader.
+      if (sqlite3_db_readonly(db_, "main") == 1) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return kReadOnlyFile;
+      }
+      std::string mode;
+      code = UseWriteAheadLog(mode);
+      if (code == SQLITE_OK && mode != "wal") {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw LedgerError("the ledger " + path_ + ": SQLite cannot use write-ahead logging there");
+      }
     }
+    if (code != SQLITE_OK) {
+      open_message_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+    }
+    return code;
   }
 
   // Stations that open a new ledger at the same moment each switch it to
   // write-ahead logging, which takes the file's exclusive lock. SQLite
   // answers one that would wait for another's switch with SQLITE_BUSY at
   // once, without calling the busy handler: so it tries again, as the busy
-  // handler would, until the busy timeout has passed. Returns the mode now
-  // in use.
-  std::string UseWriteAheadLog() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  // handler would, until the busy timeout has passed. Sets the mode now in
+  // use; returns SQLite's code.
+  int UseWriteAheadLog(std::string& mode) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs());
     for (;;) {
-      std::string mode;
       const auto keep = [](void* out, int columns, char** values, char**) {
         if (columns > 0 && values[0] != nullptr) *static_cast<std::string*>(out) = values[0];
         return 0;
       };
       const int code = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", keep, &mode, nullptr);
-      if (code == SQLITE_OK) return mode;
-      if ((code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) Fail(code);
+      if (code == SQLITE_OK) return code;
+      if ((code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) return code;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
@@ -126,7 +168,7 @@ class SqliteDatabase final : public Database {
 
   void BeginWrite() override { Execute("BEGIN IMMEDIATE", {}); }
   // The write lock of BEGIN IMMEDIATE covers every kind and prefix.
-  void Lock(SerialMode, std::int64_t, std::int64_t) override {}
+  void Lock(std::span<const LockRange>) override {}
   void Commit() override { Execute("COMMIT", {}); }
   void Rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
 
@@ -192,22 +234,32 @@ class SqliteDatabase final : public Database {
     const int primary = code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
       throw LedgerError("the ledger " + path_ + " is locked by another program; gave up after " +
-                        std::to_string(kBusyTimeoutMs / 1000) + " s");
+                        LockWaitText());
     }
     if (primary == SQLITE_NOTADB) throw LedgerError("the ledger " + path_ + " is not a SQLite database");
-    std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    if (primary == SQLITE_FULL) throw LedgerError("the ledger " + path_ + ": the disk is full");
+    if (primary == SQLITE_READONLY) {
+      throw LedgerError("the ledger " + path_ +
+                        " can only be read here: this user may not write its file, its folder, or the files "
+                        "SQLite keeps beside it (-wal, -shm)");
+    }
+    std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : open_message_;
+    if (message.empty()) message = sqlite3_errstr(code);
+    if (db_ == nullptr) throw LedgerError("the ledger " + path_ + " cannot be opened: " + message);
     throw LedgerError("the ledger " + path_ + ": " + message);
   }
 
   std::string path_;
   sqlite3* db_ = nullptr;
+  bool read_only_ = false;     // opened for reading only
+  std::string open_message_;  // SQLite's message when the open failed
   std::unordered_map<std::string, sqlite3_stmt*> prepared_;
 };
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path, bool read_only) {
-  return std::make_unique<SqliteDatabase>(path, read_only);
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create, bool reader) {
+  return std::make_unique<SqliteDatabase>(path, create, reader);
 }
 
 }  // namespace corvane::ledger

@@ -56,6 +56,11 @@ int sqlite3_extended_errcode(sqlite3* db) {
   return f != nullptr ? f(db) : SQLITE_MISUSE;
 }
 
+int sqlite3_db_readonly(sqlite3* db, const char* name) {
+  static auto* const f = Find<decltype(sqlite3_db_readonly)>("sqlite3_db_readonly");
+  return f != nullptr ? f(db, name) : -1;
+}
+
 int sqlite3_busy_timeout(sqlite3* db, int ms) {
   static auto* const f = Find<decltype(sqlite3_busy_timeout)>("sqlite3_busy_timeout");
   return f != nullptr ? f(db, ms) : SQLITE_MISUSE;

@@ -6,6 +6,7 @@
 
 #include "database.h"
 #include "location.h"
+#include "roles.h"
 #include "text_safety.h"
 
 namespace corvane::ledger {
@@ -52,6 +53,7 @@ Event EventOfRow(const Row& row) {
   event.process.host = row[8];
   event.reason = row[9];
   event.sha256 = row[10];
+  event.login = row[11];
   return event;
 }
 
@@ -218,11 +220,16 @@ std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_n
   for (const Batch& batch : batches) CheckStorable(batch);
   std::vector<Outcome> outcomes(batches.size());
   Transaction transaction(*database_);
+  std::vector<Database::LockRange> hulls;
+  hulls.reserve(batches.size());
+  for (const Batch& batch : batches) {
+    const Hull hull = HullOf(batch.bodies);
+    hulls.push_back({batch.bodies.kind, hull.low, hull.high});
+  }
+  database_->Lock(hulls);
   bool refused = false;
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const Batch& batch = batches[i];
-    const Hull hull = HullOf(batch.bodies);
-    database_->Lock(batch.bodies.kind, hull.low, hull.high);
     outcomes[i].conflict = ConflictIn(batch.bodies);
     if (outcomes[i].conflict) {
       refused = true;
@@ -249,10 +256,38 @@ std::vector<Outcome> Store::Record(std::span<const Batch> batches, bool all_or_n
   return outcomes;
 }
 
+void Store::SetUpRoles() {
+  if (database_->dialect() != Dialect::Postgres) {
+    throw LedgerError("the ledger " + Where() +
+                      " is a SQLite file: roles are a server's; the file's permissions say who may change it");
+  }
+  Transaction transaction(*database_);
+  for (const std::string_view statement : RoleStatements()) database_->Execute(statement, {});
+  transaction.Commit();
+}
+
 bool Store::ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
                          std::optional<EventKind> event) {
   CheckStorable("SHA-256", sha256);
   CheckStorable("reason", reason);
+  try {
+    return ChangeStatusOnce(id, from, to, sha256, reason, event);
+  } catch (const LedgerError& error) {
+    if (std::string_view(error.what()).find("row-level security") == std::string_view::npos) throw;
+    throw LedgerError(RefusedByRoles(id, to));
+  }
+}
+
+std::string Store::RefusedByRoles(std::int64_t id, Status to) const {
+  return "the ledger server " + Where() + " refused to make batch " + std::to_string(id) + " " +
+         std::string(StatusName(to)) +
+         ": this login is a station's (corvane_station), which issues or voids only the reservations that it "
+         "made itself and confirms none; any other void or confirmation takes a supervisor's login "
+         "(corvane_supervisor)";
+}
+
+bool Store::ChangeStatusOnce(std::int64_t id, Status from, Status to, std::string_view sha256,
+                             std::string_view reason, std::optional<EventKind> event) {
   Transaction transaction(*database_);
   const Value values[] = {std::string(StatusName(to)), std::string(sha256),
                           std::string(to == Status::Voided ? reason : std::string_view{}), id,
@@ -260,6 +295,14 @@ bool Store::ChangeStatus(std::int64_t id, Status from, Status to, std::string_vi
   if (database_->Execute("UPDATE batches SET status = ?1, sha256 = CASE WHEN ?2 = '' THEN sha256 ELSE ?2 END, "
                          "void_reason = ?3 WHERE id = ?4 AND status = ?5",
                          values) != 1) {
+    // On a server, a batch in the expected status that no row was changed
+    // of is one that the roles' policies hide from this login's change.
+    if (database_->dialect() == Dialect::Postgres) {
+      const Value key[] = {id, std::string(StatusName(from))};
+      if (!database_->Query("SELECT id FROM batches WHERE id = ?1 AND status = ?2", key).empty()) {
+        throw LedgerError(RefusedByRoles(id, to));
+      }
+    }
     return false;
   }
   // The actor's station and operator, else the batch's own; the batch's
@@ -281,11 +324,16 @@ std::vector<Outcome> Store::Copy(std::span<const Batch> batches, std::span<const
   Transaction transaction(*database_);
   bool refused = false;
   const std::string now = UtcNow();
+  std::vector<Database::LockRange> hulls;
+  for (const Batch& batch : batches) {
+    if (batch.status == Status::Voided) continue;
+    const Hull hull = HullOf(batch.bodies);
+    hulls.push_back({batch.bodies.kind, hull.low, hull.high});
+  }
+  database_->Lock(hulls);
   for (std::size_t i = 0; i < batches.size(); ++i) {
     const Batch& batch = batches[i];
     if (batch.status != Status::Voided) {
-      const Hull hull = HullOf(batch.bodies);
-      database_->Lock(batch.bodies.kind, hull.low, hull.high);
       outcomes[i].conflict = ConflictIn(batch.bodies);
       if (outcomes[i].conflict) {
         refused = true;
@@ -375,15 +423,14 @@ std::vector<Batch> Store::Holding(SerialMode kind, std::int64_t low, std::int64_
 }
 
 std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init, bool read_only) {
+  // A blank location must not mean "no ledger": that would switch the
+  // protection off without a word.
+  if (IsBlankLocation(location)) throw LedgerError("the ledger's location is empty: name a ledger file or server");
   const bool server = IsServerLocation(location);
   auto store = std::make_unique<Store>(server ? OpenPostgres(std::string(location), read_only)
-                                              : OpenSqlite(std::string(location), read_only));
+                                              : OpenSqlite(LedgerFilePath(location), for_init, read_only));
   if (for_init) return store;
-  int version = store->SchemaVersion();
-  if (version == 0 && !server && !read_only) {
-    store->Init();
-    version = kSchemaVersion;
-  }
+  const int version = store->SchemaVersion();
   if (version == 0) {
     throw LedgerError("the ledger " + store->Where() + " has no schema yet: run 'corvane ledger init --ledger " +
                       store->Where() + "' first");

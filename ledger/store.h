@@ -48,7 +48,10 @@ struct Outcome {
 };
 
 struct ListFilter {
-  std::string since;  // recorded at or after this UTC time ("2026-12-17" or "2026-12-17T08:00:00Z")
+  // Recorded at or after this time, in the form of the ledger's times
+  // ("2026-12-17T08:00:00Z", as UtcTimeOf gives it), which orders as time
+  // does: fixed width, UTC, most significant first.
+  std::string since;
   std::string station;
   std::optional<Status> status;
   std::optional<SerialMode> kind;
@@ -104,6 +107,11 @@ class Store {
   // a body with `bodies`; voided batches take no bodies.
   std::optional<Conflict> FindConflict(const Progression& bodies);
 
+  // On a server: sets up the roles of stations and supervisors (roles.h),
+  // in one transaction; running it again changes nothing. Throws
+  // LedgerError on a SQLite file, whose file permissions are its guard.
+  void SetUpRoles();
+
   // Who the events of this store's changes name; by default this process,
   // with each batch's own station and operator.
   void SetActor(Actor actor);
@@ -117,7 +125,8 @@ class Store {
   // Sets the status of batch `id` to `to` if it is `from` now, and appends
   // its event (`event`, else the one that `to` names), in one transaction;
   // false when it was not (or there is no such batch). sha256 is set when
-  // not empty, the reason when `to` is voided.
+  // not empty, the reason when `to` is voided. Throws LedgerError when the
+  // server's roles refuse the change to this login.
   bool ChangeStatus(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
                     std::optional<EventKind> event = std::nullopt);
 
@@ -163,20 +172,23 @@ class Store {
 
  private:
   std::optional<Conflict> ConflictIn(const Progression& bodies);
+  bool ChangeStatusOnce(std::int64_t id, Status from, Status to, std::string_view sha256, std::string_view reason,
+                        std::optional<EventKind> event);
+  std::string RefusedByRoles(std::int64_t id, Status to) const;
   std::int64_t Insert(const Batch& batch);
   void Append(const Event& event);
   std::unique_ptr<Database> database_;
   Actor actor_;
 };
 
-// Opens the ledger at `location`: a postgresql:// or postgres:// URI is a
-// server, anything else a SQLite file, created on first use with the
-// schema. Throws LedgerError.
-// A SQLite ledger without a schema gets one; a server's schema is made by
-// `corvane ledger init`. Unless `for_init`, a schema of another version is
-// refused with a message that says what to do. A `read_only` store reads
-// an existing ledger and can change nothing (SQLite opened read-only,
-// PostgreSQL in read-only transactions).
+// Opens the ledger at `location` (location.h): a server's URI or
+// key-value string, or a SQLite file. Throws LedgerError, with a message
+// that says what to do, for a blank location, a SQLite file that does not
+// exist (unless `for_init`, which creates it), and, unless `for_init`, a
+// ledger without a schema or with one of another version: both databases'
+// schemas are made by `corvane ledger init` alone. A `read_only` store
+// reads and can change nothing (SQLite opened read-only, PostgreSQL in
+// read-only transactions).
 std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init = false, bool read_only = false);
 
 }  // namespace corvane::ledger

@@ -8,10 +8,12 @@
 #include "line_ends.h"
 #include "sequence.h"
 #include "sequence_stream.h"
+#include "store.h"
 
 namespace corvane::cli {
 namespace {
-void Write(const Invocation& invocation, SequenceStream& stream, Progress& progress, LedgerReservation* ledger);
+OutputFile Write(const Invocation& invocation, SequenceStream& stream, Progress& progress,
+                 LedgerReservation* ledger);
 }  // namespace
 
 int RunGenerate(const Invocation& invocation, Progress& progress) {
@@ -35,20 +37,32 @@ int RunGenerate(const Invocation& invocation, Progress& progress) {
     }
   }
   SequenceStream stream(std::move(request));
+  std::optional<OutputFile> output;
   try {
-    Write(invocation, stream, progress, reservation.get());
+    output.emplace(Write(invocation, stream, progress, reservation.get()));
   } catch (const std::exception& error) {
     if (reservation) reservation->Failed(error.what());
     throw;
   }
-  if (reservation) reservation->Issued();
+  // The batch is marked issued before its output is put in place: a batch
+  // voided meanwhile is no longer this run's, Issued throws, and the
+  // output is dropped unplaced.
+  const std::string unconfirmed = reservation ? reservation->Issued() : std::string();
+  try {
+    output->Commit();
+  } catch (const std::exception& error) {
+    if (reservation) reservation->NotPlaced(error.what());
+    throw;
+  }
+  if (!unconfirmed.empty()) throw ledger::LedgerError(unconfirmed);
   return 0;
 }
 
 namespace {
 
-// The identifiers into the output, put in place once complete.
-void Write(const Invocation& invocation, SequenceStream& stream, Progress& progress, LedgerReservation* ledger) {
+// The identifiers into the output, complete but not yet in place.
+OutputFile Write(const Invocation& invocation, SequenceStream& stream, Progress& progress,
+                 LedgerReservation* ledger) {
   OutputFile output = OutputFile::Create(invocation.output);
   {
     ChunkWriter writer([&output](std::string_view bytes) { output.Write(bytes); });
@@ -72,7 +86,7 @@ void Write(const Invocation& invocation, SequenceStream& stream, Progress& progr
     if (!chunk.empty()) writer.Submit(chunk);
     writer.Finish();
   }
-  output.Commit();
+  return output;
 }
 
 }  // namespace

@@ -25,30 +25,63 @@ constexpr unsigned Bits(std::initializer_list<LedgerAction> actions) {
   return bits;
 }
 
-constexpr std::array kActions = {Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Serve};
+constexpr std::array kActions = {Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Find, Log, Copy,
+                                  Serve};
 
 // Which action takes which option; --ledger and --help go with every one.
 constexpr LedgerOption kOptions[] = {
-    {"--ledger", Value::Text, Bits({Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Serve})},
-    {"--since", Value::Text, Bits({List, Export})},
-    {"--station", Value::Text, Bits({List, Import})},
-    {"--operator", Value::Text, Bits({Import})},
+    {"--ledger", Value::Text,
+     Bits({Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Find, Log, Copy, Serve})},
+    {"--since", Value::Text, Bits({List, Export, Log})},
+    {"--station", Value::Text, Bits({List, Import, Log, Void, Confirm, Copy})},
+    {"--operator", Value::Text, Bits({Import, Void, Confirm, Copy})},
     {"--status", Value::Text, Bits({List})},
     {"--reason", Value::Text, Bits({Void})},
     {"--force", Value::None, Bits({Void})},
     {"--prefix", Value::Text, Bits({Next, Usage})},
     {"--count", Value::Number, Bits({Check, Next})},
-    {"--meid", Value::None, Bits({Check, Next, Import, Usage})},
+    {"--meid", Value::None, Bits({Check, Next, Import, Usage, Find})},
     {"--start", Value::Text, Bits({Check})},
     {"--step", Value::Number, Bits({Check})},
     {"--down", Value::None, Bits({Check})},
     {"--copies", Value::Number, Bits({Check})},
     {"--cross-prefix", Value::None, Bits({Check})},
-    {"--format", Value::Text, Bits({Export, Usage})},
+    {"--format", Value::Text, Bits({Export, Usage, Find, Log})},
     {"--batches", Value::None, Bits({Export})},
     {"-o", Value::Text, Bits({Export})},
+    {"--file", Value::Text, Bits({Confirm, Find})},
+    {"--to", Value::Text, Bits({Copy})},
+    {"--roles", Value::None, Bits({Init})},
+    {"--per-device", Value::Number, Bits({Export})},
+    {"--make", Value::Text, Bits({Export})},
+    {"--model", Value::Text, Bits({Export})},
+    {"--model-number", Value::Text, Bits({Export})},
+    {"--brand", Value::Text, Bits({Export})},
+    {"--device-type", Value::Text, Bits({Export})},
+    {"--radio-interface", Value::Text, Bits({Export})},
+    {"--device-status", Value::Text, Bits({Export})},
     {"--listen", Value::Text, Bits({Serve})},
 };
+
+// The formats of each action that takes --format; the first is the default.
+struct Formats {
+  LedgerAction action;
+  std::array<std::string_view, 4> names;
+  std::string_view listed;
+};
+constexpr Formats kFormats[] = {
+    {Export, {"csv", "json", "dirbs", "tsv-devices"}, "csv, json, dirbs or tsv-devices"},
+    {Find, {"text", "json"}, "text or json"},
+    {Log, {"text", "json"}, "text or json"},
+    {Usage, {"text", "json"}, "text or json"},
+};
+
+const Formats& FormatsOf(LedgerAction action) {
+  for (const Formats& formats : kFormats) {
+    if (formats.action == action) return formats;
+  }
+  return kFormats[0];
+}
 
 bool Takes(const LedgerOption& option, LedgerAction action) {
   return (option.actions >> static_cast<unsigned>(action) & 1u) != 0;
@@ -72,7 +105,7 @@ ParseResult Help(std::string_view text) {
 
 void Apply(Invocation& invocation, std::string_view name, std::string_view text, std::int32_t number) {
   LedgerOptions& ledger = invocation.ledger;
-  if (name == "--ledger") ledger.location = text;
+  if (name == "--ledger") ledger.location = text, ledger.location_given = true;
   else if (name == "--since") ledger.since = text;
   else if (name == "--station") ledger.station = text;
   else if (name == "--operator") ledger.operator_name = text;
@@ -90,6 +123,18 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "--format") ledger.format = text;
   else if (name == "--batches") ledger.batches = true;
   else if (name == "-o") invocation.output = text;
+  else if (name == "--file" && ledger.action == LedgerAction::Confirm) ledger.file = text;
+  else if (name == "--file") ledger.lists.emplace_back(text);
+  else if (name == "--to") ledger.to = text;
+  else if (name == "--roles") ledger.roles = true;
+  else if (name == "--per-device") ledger.per_device = number;
+  else if (name == "--make") ledger.make = text;
+  else if (name == "--model") ledger.model = text;
+  else if (name == "--model-number") ledger.model_number = text;
+  else if (name == "--brand") ledger.brand = text;
+  else if (name == "--device-type") ledger.device_type = text;
+  else if (name == "--radio-interface") ledger.radio_interface = text;
+  else if (name == "--device-status") ledger.device_status = text;
   else if (name == "--listen") ledger.listen = text;
 }
 
@@ -115,6 +160,17 @@ std::optional<std::string> Missing(const Invocation& invocation, bool has_start,
     case Import:
       if (ledger.files.empty()) return "give the files to import";
       break;
+    case Find:
+      if (ledger.identifiers.empty() && ledger.lists.empty()) return "give the identifiers, or --file LIST";
+      break;
+    case Copy:
+      if (ledger.to.empty()) return "--to: missing; give the ledger to copy the batches to";
+      break;
+    case Export:
+      if ((ledger.format == "dirbs" || ledger.format == "tsv-devices" || ledger.per_device != 0) && ledger.batches) {
+        return "--batches: not with a registration file (--per-device, dirbs, tsv-devices)";
+      }
+      break;
     default:
       break;
   }
@@ -135,6 +191,9 @@ std::string_view LedgerActionName(LedgerAction action) {
     case Usage: return "usage";
     case Export: return "export";
     case Import: return "import";
+    case Find: return "find";
+    case Log: return "log";
+    case Copy: return "copy";
     case Serve: return "serve";
   }
   return "list";
@@ -153,8 +212,10 @@ std::optional<std::int64_t> ParseBatchId(std::string_view text) {
 
 ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
   if (args.empty()) {
-    return Error("ledger: missing action: init, list, show, check, void, confirm, next, usage, export, import or serve",
-                 std::nullopt);
+    return Error(
+        "ledger: missing action: init, list, show, check, void, confirm, next, usage, export, import, find, log, "
+        "copy or serve",
+        std::nullopt);
   }
   if (args.front() == "--help" || args.front() == "-h") return Help(LedgerHelp());
   std::optional<LedgerAction> found;
@@ -168,6 +229,9 @@ ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
   Invocation& invocation = result.invocation;
   invocation.command = Command::Ledger;
   invocation.ledger.action = *found;
+  if (*found == Export || *found == Find || *found == Log) {
+    invocation.ledger.format = FormatsOf(*found).names[0];
+  }
   const LedgerAction action = *found;
   bool options_ended = false;
   bool has_start = false;
@@ -177,6 +241,10 @@ ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
     if (options_ended || arg.size() < 2 || arg.front() != '-') {
       if (action == Import) {
         invocation.ledger.files.emplace_back(arg);
+        continue;
+      }
+      if (action == Find) {
+        invocation.ledger.identifiers.emplace_back(arg);
         continue;
       }
       if (action == Show || action == Void || action == Confirm || action == Export) {
@@ -216,13 +284,17 @@ ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
     if (name == "--status" && *value != "reserved" && *value != "issued" && *value != "voided") {
       return Error(Joined({"--status: must be reserved, issued or voided, not '", *value, "'"}), action);
     }
-    if (name == "--format" && action == Usage && *value != "text" && *value != "json") {
-      return Error(Joined({"--format: must be text or json, not '", *value, "'"}), action);
+    if (name == "--format") {
+      const Formats& formats = FormatsOf(action);
+      if (value->empty() || std::find(formats.names.begin(), formats.names.end(), *value) == formats.names.end()) {
+        return Error(Joined({"--format: must be ", formats.listed, ", not '", *value, "'"}), action);
+      }
     }
-    if (name == "--format" && action != Usage && *value != "csv" && *value != "json") {
-      return Error(Joined({"--format: must be csv or json, not '", *value, "'"}), action);
+    if (name == "--per-device" && number < 1) {
+      return Error(Joined({"--per-device: must be 1 or more, not '", *value, "'"}), action);
     }
-    if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger") &&
+    if ((name == "--reason" || name == "--station" || name == "--operator" || name == "--ledger" ||
+         name == "--since" || name == "--to" || name == "--file") &&
         value->empty()) {
       return Error(Joined({name, ": must not be empty"}), action);
     }

@@ -1,9 +1,13 @@
 // corvane ledger ACTION: the actions on the records (init, list, show,
-// check, void, confirm); next and usage are in ledger_usage.cpp, export
-// and import in ledger_tools.cpp.
+// check, void, confirm, find, log, copy); next and usage are in
+// ledger_usage.cpp, export in ledger_export.cpp and import in ledger_tools.cpp.
+#include <map>
+
 #include "commands.h"
 #include "file_io.h"
+#include "ledger_confirm.h"
 #include "ledger_session.h"
+#include "ledger_records.h"
 #include "ledger_tools.h"
 #include "ledger_usage.h"
 #include "serve_command.h"
@@ -33,6 +37,11 @@ Batch Existing(ledger::Store& store, std::int64_t id) {
 int Init(const LedgerOptions& options) {
   const auto store = OpenLedger(options, true);
   const int found = store->Init();
+  if (options.roles) {
+    store->SetUpRoles();
+    Print("ledger " + AnsiFromUtf8(store->Where()) +
+          ": roles corvane_station and corvane_supervisor set up; make each login a member of one\n");
+  }
   const std::string version = std::to_string(ledger::kSchemaVersion);
   const std::string where = AnsiFromUtf8(store->Where());
   if (found == ledger::kSchemaVersion) {
@@ -47,20 +56,44 @@ int Init(const LedgerOptions& options) {
 }
 
 int List(const LedgerOptions& options) {
-  const auto store = OpenLedger(options);
   ledger::ListFilter filter;
-  filter.since = options.since;
+  filter.since = SinceOf(options);
+  const auto store = OpenLedger(options);
   filter.station = Utf8FromAnsi(options.station);
   filter.status = ledger::StatusFromName(options.status);
-  std::string text = "batch\tstatus\tkind\tfirst\tlast\tbodies\tstep\tcopies\tstation\toperator\ttime\toutput\n";
-  for (const Batch& batch : store->List(filter)) text += BatchLine(batch);
+  std::string text = "batch\tstatus\tkind\tfirst\tlast\tbodies\tstep\tcopies\tstation\toperator\ttime\toutput";
+  if (filter.status != Status::Reserved) {
+    text += '\n';
+    for (const Batch& batch : store->List(filter)) text += BatchLine(batch);
+    Print(text);
+    return 0;
+  }
+  // The reservations: the process that made each, and, on this host,
+  // whether it still runs (a live run, or one that was killed).
+  text += "\tprocess\trunning\n";
+  ledger::EventFilter reserved;
+  reserved.kind = ledger::EventKind::Reserved;
+  std::map<std::int64_t, ledger::ProcessIdentity> processes;
+  for (const ledger::Event& event : store->Events(reserved)) processes[event.batch_id] = event.process;
+  for (const Batch& batch : store->List(filter)) {
+    std::string line = BatchLine(batch);
+    line.pop_back();
+    const ledger::ProcessIdentity& process = processes[batch.id];
+    const std::optional<bool> alive = ledger::ProcessAlive(process);
+    text += line + '\t' + ProcessText(process) + '\t' + (alive ? (*alive ? "yes" : "no") : "unknown") + '\n';
+  }
   Print(text);
   return 0;
 }
 
 int Show(const LedgerOptions& options) {
   const auto store = OpenLedger(options);
-  Print(BatchDetails(Existing(*store, options.ids.at(0))));
+  const Batch batch = Existing(*store, options.ids.at(0));
+  ledger::EventFilter filter;
+  filter.batch_id = batch.id;
+  std::string text = BatchDetails(batch);
+  for (const ledger::Event& event : store->Events(filter)) text += EventField(event);
+  Print(text);
   return 0;
 }
 
@@ -104,10 +137,21 @@ int Confirm(const LedgerOptions& options) {
   if (batch.status != Status::Reserved) {
     return Refuse("batch " + id + " is " + std::string(ledger::StatusName(batch.status)) + ", not reserved");
   }
-  if (!store->ChangeStatus(batch.id, Status::Reserved, Status::Issued, {}, {})) {
+  std::string file = options.file;
+  if (file.empty()) {
+    if (batch.output == kStandardOutputName) {
+      return Refuse("batch " + id + " was written to standard output: give the file that holds it with --file");
+    }
+    file = AnsiFromUtf8(batch.output);
+  }
+  // Only an output that holds exactly the batch's identifiers confirms it.
+  const OutputCheck check = CheckBatchOutput(batch, file);
+  if (!check.refusal.empty()) return Refuse("batch " + id + " not confirmed: " + check.refusal);
+  if (!store->ChangeStatus(batch.id, Status::Reserved, Status::Issued, check.sha256, {},
+                           ledger::EventKind::Confirmed)) {
     return Refuse("batch " + id + " changed meanwhile; look at it again with 'corvane ledger show " + id + "'");
   }
-  Print("batch " + id + " issued\n");
+  Print("batch " + id + " issued: " + file + " holds its identifiers (sha256 " + check.sha256 + ")\n");
   return 0;
 }
 
@@ -126,6 +170,9 @@ int RunLedger(const Invocation& invocation, Progress&) {
     case LedgerAction::Usage: return RunUsage(invocation);
     case LedgerAction::Export: return RunExport(invocation);
     case LedgerAction::Import: return RunImport(invocation);
+    case LedgerAction::Find: return RunFind(invocation);
+    case LedgerAction::Log: return RunLog(invocation);
+    case LedgerAction::Copy: return RunCopy(invocation);
     case LedgerAction::Serve: return RunServe(invocation);
   }
   return 2;

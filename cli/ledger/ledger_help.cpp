@@ -16,14 +16,18 @@ A server's password comes from libpq's password file (PGPASSFILE or
 Actions:
   init       create the ledger's schema, or upgrade it; may be run again
   list       list the batches, oldest first
-  show       show one batch
+  show       show one batch and its history
   check      tell whether a batch could be issued, without recording it
   void       void a batch, keeping its record
   confirm    mark a reserved batch issued, once its output is known complete
   next       the first free run of bodies under a TAC or manufacturer code
   usage      the bodies used and free under each TAC or manufacturer code
-  export     the issued identifiers or batches as CSV or JSON
+  export     the issued identifiers or batches as CSV or JSON, or a
+             registration file with a device to a row
   import     record existing lists of identifiers as issued batches
+  find       which batch holds an identifier, and where in its output
+  log        the history of every batch: each change, who, where, when
+  copy       copy every batch with its history into another ledger
   serve      a read-only web view of the ledger, for a browser
 
 Run 'corvane ledger ACTION --help' for the options of an action.
@@ -41,14 +45,19 @@ output error.
 std::string_view LedgerActionHelp(LedgerAction action) {
   switch (action) {
     case LedgerAction::Init:
-      return R"(Usage: corvane ledger init [--ledger LEDGER]
+      return R"(Usage: corvane ledger init [--ledger LEDGER] [--roles]
 
-Creates the ledger's schema, or upgrades an older one to this version. Running
-it again changes nothing. A server's database must exist, and its user may
-create the extension btree_gist (or an administrator creates it first).
+Creates the ledger's schema, or upgrades an older one to this version,
+keeping every batch. Running it again changes nothing. A server's database
+must exist, and its user may create the extension btree_gist (or an
+administrator creates it first).
 
 Options:
   --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  --roles          on a server: set up the roles corvane_station (reserve,
+                   issue, read) and corvane_supervisor (also void and
+                   confirm), enforced by the server; run by the ledger's
+                   owner
   -h, --help       show this help
 )";
     case LedgerAction::List:
@@ -70,7 +79,8 @@ Options:
     case LedgerAction::Show:
       return R"(Usage: corvane ledger show [--ledger LEDGER] ID
 
-Shows every field of batch ID.
+Shows every field of batch ID, then its history: an "event" line for each
+change, oldest first, with its time, station, operator, process and reason.
 
 Options:
   --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
@@ -110,13 +120,19 @@ Options:
   -h, --help       show this help
 )";
     case LedgerAction::Confirm:
-      return R"(Usage: corvane ledger confirm [--ledger LEDGER] ID
+      return R"(Usage: corvane ledger confirm [--ledger LEDGER] [--file FILE] ID
 
-Marks the reserved batch ID issued: for a run that was killed or lost its
-ledger after writing, once its output has been checked complete.
+Marks the reserved batch ID issued, for a run that was killed or lost its
+ledger after writing, once its output is found to hold exactly the batch's
+identifiers, in order, as generate writes them (its entries per line and
+line ends are read from the file). The output's SHA-256 is recorded. The
+output is the file recorded for the batch, or FILE. Exit 1, with the first
+line that differs, when it does not hold them.
 
 Options:
   --ledger LEDGER  the ledger: a SQLite file or a postgresql:// URI
+  --file FILE      the batch's output, when it has moved or was written to
+                   standard output
   -h, --help       show this help
 )";
     case LedgerAction::Next:
@@ -153,21 +169,37 @@ Options:
   -h, --help          show this help
 )";
     case LedgerAction::Export:
-      return R"(Usage: corvane ledger export [--ledger LEDGER] [--format csv|json] [--since TIME]
-                            [--batches] [-o FILE] [ID ...]
+      return R"(Usage: corvane ledger export [--ledger LEDGER] [--format FORMAT] [--since TIME]
+                            [--batches | --per-device N] [--make TEXT ...]
+                            [-o FILE] [ID ...]
 
 Writes the identifiers of the issued batches, one a row with its check
 character, for registration portals: CSV with the header
 "identifier,kind,batch" or JSON, one object a line. With --batches, a row per
 batch instead. Only the batches ID when given.
 
+Registration files take a device to a row: --per-device N gives each
+batch's identifiers in order, N to a device (IMEI 1 and IMEI 2 of a
+dual-SIM phone with N = 2); a batch that does not divide by N is refused,
+naming the identifiers left over. --format dirbs writes the registration
+list "approved_imei,make,model,status,model_number,brand_name,device_type,
+radio_interface,device_id" (approved_imei: the 14-digit body; device_id:
+BATCH-DEVICE), and --format tsv-devices a device to a line, its IMEIs
+separated by tabs, no header. Both take IMEIs only. Identifiers are written
+as text, never as numbers.
+
 Options:
-  --ledger LEDGER    the ledger: a SQLite file or a postgresql:// URI
-  --format csv|json  the format (default csv)
-  --since TIME       only batches recorded at or after TIME (UTC)
-  --batches          a row per batch instead of per identifier
-  -o FILE            the output file (default: standard output)
-  -h, --help         show this help
+  --ledger LEDGER         the ledger: a SQLite file or a postgresql:// URI
+  --format FORMAT         csv (default), json, dirbs or tsv-devices
+  --since TIME            only batches recorded at or after TIME (UTC)
+  --batches               a row per batch instead of per identifier
+  --per-device N          N identifiers to a device, a device to a row
+  --make TEXT             dirbs: the make column; likewise --model,
+                          --model-number, --brand, --device-type,
+                          --radio-interface and --device-status (the
+                          status column, default "whitelist")
+  -o FILE                 the output file (default: standard output)
+  -h, --help              show this help
 )";
     case LedgerAction::Serve:
       return R"(Usage: corvane ledger serve [--ledger LEDGER] [--listen ADDRESS:PORT]
@@ -202,6 +234,59 @@ Options:
   --meid           the lists hold MEIDs
   --station NAME   the station to record (default: the host name)
   --operator NAME  the operator to record (default: the login name)
+  -h, --help       show this help
+)";
+    case LedgerAction::Find:
+      return R"(Usage: corvane ledger find [--ledger LEDGER] [--meid] [--format text|json]
+                          [--file LIST ...] [ID ...]
+
+For each identifier ID, and each of the lists LIST (read as 'corvane check'
+reads them, several identifiers to a line too), tells which batch holds it:
+number, status, station, operator, time and output, and where it stands in
+that output: its number among the output's identifiers, and its line and
+column (not known for batches recorded before the ledger kept the columns).
+The check character is verified first. Fifteen decimal digits are an IMEI,
+fifteen hexadecimal digits with a letter a MEID; --meid reads every one as a
+MEID.
+
+Exit status: 0 when every identifier is in an issued batch; 1 when any is
+not, is only in reserved or voided batches, or is not a valid identifier.
+
+Options:
+  --ledger LEDGER     the ledger: a SQLite file or a postgresql:// URI
+  --file LIST         read identifiers from LIST ("-": standard input)
+  --meid              the identifiers are MEIDs
+  --format text|json  a tab-separated table (default) or a JSON object a line
+  -h, --help          show this help
+)";
+    case LedgerAction::Log:
+      return R"(Usage: corvane ledger log [--ledger LEDGER] [--since TIME] [--station NAME]
+                         [--format text|json]
+
+Lists the history of every batch, oldest first: each event (reserved,
+issued, voided, confirmed, imported, copied) with its batch, time (UTC),
+station, operator, process (number@host), the batch's status after it and
+the reason. The history is only ever added to.
+
+Options:
+  --ledger LEDGER     the ledger: a SQLite file or a postgresql:// URI
+  --since TIME        only events at or after TIME (UTC)
+  --station NAME      only events of this station
+  --format text|json  a tab-separated table (default) or a JSON object a line
+  -h, --help          show this help
+)";
+    case LedgerAction::Copy:
+      return R"(Usage: corvane ledger copy [--ledger LEDGER] --to LEDGER
+
+Copies every batch of the ledger, with its record as it is (station,
+operator, time, SHA-256, status) and its history, into the ledger --to (made
+with 'corvane ledger init'), adding a "copied" event to each: to move a
+station's SQLite ledger onto the factory's server. All or nothing: a batch
+that shares an identifier with one already there refuses the copy (exit 1).
+
+Options:
+  --ledger LEDGER  the ledger to copy from
+  --to LEDGER      the ledger to copy into
   -h, --help       show this help
 )";
   }

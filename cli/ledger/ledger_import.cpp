@@ -1,67 +1,33 @@
 #include "ledger_import.h"
 
-#include "characters.h"
-#include "check_char.h"
 #include "corvane_version.h"
 #include "file_io.h"
 #include "identifier_space.h"
 #include "ledger_session.h"
-#include "sha256.h"
+#include "list_reader.h"
 #include "text_encoding.h"
 
 namespace corvane::cli {
 namespace {
 
-struct ListFile {
-  std::string name;
-  std::string sha256;
-  std::vector<ImportRun> runs;
+// A run of the import, and the list that it comes from.
+struct Source {
+  const ListFile* list;
+  ImportRun run;
 };
 
-// The bodies of a list: the first word of each line, an identifier of 15
-// characters whose check character is right, or a body of 14. Empty lines
-// are skipped; anything else is an error naming the line.
-ListFile ReadList(const std::string& name, SerialMode kind) {
-  InputFile input = InputFile::Open(name);
-  const ByteBuffer content = ReadAll(input);
-  const std::string_view text = content.view();
-  Sha256 digest;
-  digest.Update(text);
-  std::vector<std::int64_t> bodies;
-  std::vector<std::uint32_t> lines;
-  bodies.reserve(text.size() / 16);  // a line of 15 characters and LF or CR LF
-  lines.reserve(text.size() / 16);
-  std::uint32_t line = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view row = text.substr(at, end - at);
-    at = end + 1;
-    ++line;
-    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
-    const std::size_t word_start = row.find_first_not_of(" \t");
-    if (word_start == std::string_view::npos) continue;
-    row.remove_prefix(word_start);
-    const std::string_view word = row.substr(0, row.find_first_of(" \t"));
-    const std::string_view body = word.substr(0, ledger::kBodyLength);
-    const std::optional<std::int64_t> value =
-        word.size() == 14 || word.size() == 15 ? ledger::BodyValue(kind, body) : std::nullopt;
-    const bool check_right = word.size() == 14 || (value && CheckCharOf(body, kind) == UpperCaseLetter(word[14]));
-    if (!value || !check_right) {
-      throw IoError(name + ":" + std::to_string(line),
-                    std::string("not an ") + (kind == SerialMode::Imei ? "IMEI" : "MEID") +
-                        (value ? " (wrong check character)" : "") + ": '" + std::string(word.substr(0, 64)) + "'");
-    }
-    bodies.push_back(*value);
-    lines.push_back(line);
-  }
-  return {name, HexOf(digest.Finish()), RunsOf(kind, bodies, lines)};
+// The place of `body` in the run of `source`.
+std::string PlaceOf(const Source& source, std::int64_t body) {
+  const ledger::Progression& bodies = source.run.bodies;
+  const std::int64_t step = bodies.step == 0 ? 1 : bodies.step;
+  const auto k = static_cast<std::size_t>((body - bodies.first) / step);
+  return PlaceText(source.list->name, source.run.places.at(k));
 }
 
 }  // namespace
 
 std::vector<ImportRun> RunsOf(SerialMode kind, const std::vector<std::int64_t>& bodies,
-                              const std::vector<std::uint32_t>& lines) {
+                              const std::vector<ListPlace>& places) {
   std::vector<ImportRun> runs;
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     const std::int64_t body = bodies[i];
@@ -73,40 +39,57 @@ std::vector<ImportRun> RunsOf(SerialMode kind, const std::vector<std::int64_t>& 
       if (same_prefix && (run.bodies.count == 1 || body - last == run.bodies.step)) {
         run.bodies.step = body - last;
         ++run.bodies.count;
-        run.lines.push_back(lines[i]);
+        run.places.push_back(places[i]);
         continue;
       }
     }
-    runs.push_back({ledger::Progression{kind, body, 0, 1}, {lines[i]}});
+    runs.push_back({ledger::Progression{kind, body, 0, 1}, {places[i]}});
   }
   return runs;
 }
 
+std::string PlaceText(const std::string& file, ListPlace place) {
+  // Appended piece by piece: GCC 12 warns wrongly about operator+ chains here.
+  std::string text = file;
+  text += ':';
+  text += std::to_string(place.line);
+  if (place.column != 0) {
+    text += ':';
+    text += std::to_string(place.column);
+  }
+  return text;
+}
+
 int ImportLists(const Invocation& invocation) {
   const LedgerOptions& options = invocation.ledger;
-  const SerialMode kind = invocation.mode;
   std::vector<ListFile> lists;
-  for (const std::string& name : options.files) lists.push_back(ReadList(name, kind));
+  lists.reserve(options.files.size());
+  for (const std::string& name : options.files) lists.push_back(ReadList(name, invocation.mode));
 
   const std::string station = StationOf(options);
   const std::string operator_name = OperatorOf(options);
   const std::string now = ledger::UtcNow();
   std::vector<ledger::Batch> batches;
-  std::vector<std::pair<const ListFile*, const ImportRun*>> sources;
+  std::vector<Source> sources;
+  std::int64_t identifiers = 0;
   for (const ListFile& list : lists) {
-    for (const ImportRun& run : list.runs) {
-      ledger::Batch batch;
-      batch.bodies = run.bodies;
-      batch.start = ledger::BodyText(kind, run.bodies.first);
-      batch.station = station;
-      batch.operator_name = operator_name;
-      batch.time_utc = now;
-      batch.version = CORVANE_VERSION_TEXT;
-      batch.output = Utf8FromAnsi(list.name);
-      batch.sha256 = list.sha256;
-      batch.status = ledger::Status::Issued;
-      batches.push_back(std::move(batch));
-      sources.emplace_back(&list, &run);
+    identifiers += list.identifiers;
+    for (const SerialMode kind : {SerialMode::Imei, SerialMode::Meid}) {
+      const KindBodies& read = kind == SerialMode::Imei ? list.imei : list.meid;
+      for (ImportRun& run : RunsOf(kind, read.bodies, read.places)) {
+        ledger::Batch batch;
+        batch.bodies = run.bodies;
+        batch.start = ledger::BodyText(kind, run.bodies.first);
+        batch.station = station;
+        batch.operator_name = operator_name;
+        batch.time_utc = now;
+        batch.version = CORVANE_VERSION_TEXT;
+        batch.output = Utf8FromAnsi(list.name);
+        batch.sha256 = list.sha256;
+        batch.status = ledger::Status::Issued;
+        batches.push_back(std::move(batch));
+        sources.push_back({&list, std::move(run)});
+      }
     }
   }
   const auto store = OpenLedger(options);
@@ -115,23 +98,21 @@ int ImportLists(const Invocation& invocation) {
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     if (!outcomes[i].conflict) continue;
     const ledger::Conflict& conflict = *outcomes[i].conflict;
-    const ImportRun& run = *sources[i].second;
-    const std::int64_t step = run.bodies.step == 0 ? 1 : run.bodies.step;
-    const std::size_t k = static_cast<std::size_t>((conflict.shared - run.bodies.first) / step);
-    report += sources[i].first->name + ":" + std::to_string(run.lines.at(k)) + ": ";
-    // A batch of this import itself was rolled back with the rest: name its line.
+    report += PlaceOf(sources[i], conflict.shared);
+    report += ": ";
+    // A batch of this import itself was rolled back with the rest: name its place.
     std::size_t earlier = outcomes.size();
     for (std::size_t j = 0; j < i; ++j) {
       if (!outcomes[j].conflict && outcomes[j].id == conflict.other.id) earlier = j;
     }
     if (earlier < outcomes.size()) {
-      const ImportRun& first = *sources[earlier].second;
-      const std::int64_t first_step = first.bodies.step == 0 ? 1 : first.bodies.step;
-      const std::size_t m = static_cast<std::size_t>((conflict.shared - first.bodies.first) / first_step);
-      report += "also at " + sources[earlier].first->name + ":" + std::to_string(first.lines.at(m)) + "\n";
+      report += "also at ";
+      report += PlaceOf(sources[earlier], conflict.shared);
     } else {
-      report += "already issued in batch " + std::to_string(conflict.other.id) + "\n";
+      report += "already issued in batch ";
+      report += std::to_string(conflict.other.id);
     }
+    report += '\n';
   }
   if (!report.empty()) {
     WriteStandardError(report + "corvane: nothing imported\n");
@@ -139,8 +120,14 @@ int ImportLists(const Invocation& invocation) {
   }
   std::int64_t bodies = 0;
   for (const ledger::Batch& batch : batches) bodies += batch.bodies.count;
-  WriteStandardOutput("imported " + std::to_string(bodies) + " bodies as " + std::to_string(batches.size()) +
-                      " batches\n");
+  std::string text = "imported ";
+  text += std::to_string(identifiers);
+  text += " identifiers (";
+  text += std::to_string(bodies);
+  text += " bodies) as ";
+  text += std::to_string(batches.size());
+  text += " batches\n";
+  WriteStandardOutput(text);
   return 0;
 }
 

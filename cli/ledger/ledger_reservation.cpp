@@ -17,7 +17,7 @@ LedgerReservation::~LedgerReservation() = default;
 
 std::unique_ptr<LedgerReservation> LedgerReservation::Begin(const Invocation& invocation,
                                                             std::optional<int>* status) {
-  if (LedgerLocation(invocation.ledger).empty()) return nullptr;
+  if (!LedgerLocation(invocation.ledger)) return nullptr;
   const RequestedBatch requested = BatchOfRequest(invocation);
   if (!requested.refusal.empty()) {
     WriteStandardError("corvane: refused: " + requested.refusal + "\n");
@@ -42,15 +42,25 @@ std::unique_ptr<LedgerReservation> LedgerReservation::Begin(const Invocation& in
 
 void LedgerReservation::Written(std::string_view bytes) { state_->digest.Update(bytes); }
 
-void LedgerReservation::Issued() {
+std::string LedgerReservation::Issued() {
   const std::string sha256 = HexOf(state_->digest.Finish());
   const std::string id = std::to_string(state_->reservation->id());
   try {
     state_->reservation->Issue(sha256);
+  } catch (const ledger::NoLongerReserved& refusal) {
+    throw ledger::LedgerError(std::string(refusal.what()) + ", so this run's output is not put in place");
   } catch (const ledger::LedgerError& error) {
-    throw ledger::LedgerError(std::string(error.what()) + "; the output is complete, and batch " + id +
-                              " stays reserved: once the ledger is back, run 'corvane ledger confirm " + id +
-                              "' (sha256 " + sha256 + ")");
+    return std::string(error.what()) + "; the output is complete, and batch " + id +
+           " stays reserved: once the ledger is back, run 'corvane ledger confirm " + id + "' (sha256 " + sha256 +
+           ")";
+  }
+  return {};
+}
+
+void LedgerReservation::NotPlaced(std::string_view why) noexcept {
+  if (!state_->reservation->Withdraw("the output could not be put in place: " + Utf8FromAnsi(why))) {
+    WriteStandardError("corvane: batch " + std::to_string(state_->reservation->id()) +
+                       " stays recorded: the ledger could not void it\n");
   }
 }
 

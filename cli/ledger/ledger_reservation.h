@@ -1,6 +1,6 @@
 // generate's part of the ledger: the batch reserved before the first byte
 // is written, marked issued with the SHA-256 of the bytes once the output
-// is in place, or voided when the run fails.
+// is complete and before it is put in place, or voided when the run fails.
 #pragma once
 
 #include <memory>
@@ -23,11 +23,18 @@ class LedgerReservation {
 
   // Feeds the bytes written, in order.
   void Written(std::string_view bytes);
-  // The output is in place: marks the batch issued. Throws LedgerError
-  // with what the operator must do when the ledger was lost meanwhile.
-  void Issued();
+  // The output is complete, not yet in place: marks the batch issued.
+  // Throws LedgerError, saying why, when the batch is no longer reserved
+  // (voided meanwhile): the output must then not be put in place. When the
+  // ledger cannot be reached, the batch stays reserved, its bodies taken,
+  // and the output may be put in place: returns what the operator must do
+  // then (confirm it); empty once issued.
+  std::string Issued();
   // The run failed: voids the batch, as far as the ledger can be reached.
   void Failed(std::string_view why) noexcept;
+  // The output could not be put in place after Issued: voids the batch
+  // again, issued or reserved, as far as the ledger can be reached.
+  void NotPlaced(std::string_view why) noexcept;
 
  private:
   struct State;

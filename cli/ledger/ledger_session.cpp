@@ -4,10 +4,12 @@
 
 #include "corvane_version.h"
 #include "identifier_space.h"
+#include "location.h"
 #include "sequence.h"
 #include "station_names.h"
 #include "text_encoding.h"
 #include "text_safety.h"
+#include "utc_time.h"
 
 namespace corvane::cli {
 
@@ -21,18 +23,38 @@ std::string Shown(std::string_view utf8) { return AnsiFromUtf8(ledger::ShownText
 
 }  // namespace
 
-std::string LedgerLocation(const LedgerOptions& options) {
-  if (!options.location.empty()) return options.location;
+std::optional<std::string> LedgerLocation(const LedgerOptions& options) {
+  if (options.location_given) {
+    if (ledger::IsBlankLocation(options.location)) {
+      throw ledger::LedgerError("--ledger: the ledger's location is empty; name a ledger file or server");
+    }
+    return options.location;
+  }
   const char* from_environment = std::getenv("CORVANE_LEDGER");
-  return from_environment != nullptr ? from_environment : "";
+  if (from_environment == nullptr) return std::nullopt;
+  if (ledger::IsBlankLocation(from_environment)) {
+    throw ledger::LedgerError(
+        "CORVANE_LEDGER is set but empty; name a ledger file or server in it, or unset it to work without a ledger");
+  }
+  return from_environment;
 }
 
 std::unique_ptr<ledger::Store> OpenLedger(const LedgerOptions& options, bool for_init) {
-  const std::string location = LedgerLocation(options);
-  if (location.empty()) {
-    throw ledger::LedgerError("no ledger: give --ledger LEDGER or set CORVANE_LEDGER");
-  }
-  return ledger::OpenStore(Utf8FromAnsi(location), for_init);
+  const std::optional<std::string> location = LedgerLocation(options);
+  if (!location) throw ledger::LedgerError("no ledger: give --ledger LEDGER or set CORVANE_LEDGER");
+  std::unique_ptr<ledger::Store> store = ledger::OpenStore(Utf8FromAnsi(*location), for_init);
+  ledger::Actor actor;
+  actor.station = StationOf(options);
+  actor.operator_name = OperatorOf(options);
+  store->SetActor(std::move(actor));
+  return store;
+}
+
+std::string SinceOf(const LedgerOptions& options) {
+  if (options.since.empty()) return {};
+  if (std::optional<std::string> utc = ledger::UtcTimeOf(options.since)) return *utc;
+  throw ledger::LedgerError("--since: not a date (2026-12-17) nor a date and time with its zone (2026-12-17T08:00Z, "
+                            "2026-12-17T16:00+08:00): '" + ledger::ShownText(Utf8FromAnsi(options.since)) + "'");
 }
 
 std::string StationOf(const LedgerOptions& options) {
@@ -57,7 +79,7 @@ RequestedBatch BatchOfRequest(const Invocation& invocation) {
   origin.operator_name = OperatorOf(invocation.ledger);
   origin.version = CORVANE_VERSION_TEXT;
   if (invocation.output == kStandardStream) {
-    origin.output = "(standard output)";
+    origin.output = kStandardOutputName;
   } else {
     origin.output = FullPathInUtf8(invocation.output);
   }

@@ -12,11 +12,20 @@
 
 namespace corvane::cli {
 
-// The ledger named by --ledger or else CORVANE_LEDGER; empty for none.
-std::string LedgerLocation(const LedgerOptions& options);
+// The output's name recorded for a batch written to standard output.
+inline constexpr std::string_view kStandardOutputName = "(standard output)";
+
+// The ledger named by --ledger or else CORVANE_LEDGER; nothing when
+// neither is given. Throws LedgerError (exit 2) when the one given is blank:
+// an empty --ledger or CORVANE_LEDGER must not quietly mean no ledger.
+std::optional<std::string> LedgerLocation(const LedgerOptions& options);
 
 // Opens the ledger of the options; throws LedgerError (exit 2).
 std::unique_ptr<ledger::Store> OpenLedger(const LedgerOptions& options, bool for_init = false);
+
+// --since as the ledger records times (utc_time.h), empty when not given.
+// Throws LedgerError (exit 2) for a text that names no time in a known zone.
+std::string SinceOf(const LedgerOptions& options);
 
 // The station and operator to record: the options, else the host and login names.
 std::string StationOf(const LedgerOptions& options);

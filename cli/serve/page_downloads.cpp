@@ -2,7 +2,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "ledger_tools.h"
+#include "export_rows.h"
 #include "page_parts.h"
 
 namespace corvane::cli::serve {
@@ -15,15 +15,19 @@ constexpr std::size_t kMostDownloadBytes = std::size_t{256} << 20;
 struct Export {
   std::string_view name;
   Text text;
-  std::string_view format;
+  std::string_view format;  // as --format names it
+  ledger::ExportFormat profile;
   bool batches;
   std::string_view type;
 };
-constexpr std::array<Export, 4> kExports = {{
-    {"identifiers.csv", Text::IdentifiersCsv, "csv", false, "text/csv; charset=utf-8"},
-    {"identifiers.json", Text::IdentifiersJson, "json", false, "application/x-ndjson"},
-    {"batches.csv", Text::BatchesCsv, "csv", true, "text/csv; charset=utf-8"},
-    {"batches.json", Text::BatchesJson, "json", true, "application/x-ndjson"},
+constexpr std::array<Export, 6> kExports = {{
+    {"identifiers.csv", Text::IdentifiersCsv, "csv", ledger::ExportFormat::Csv, false, "text/csv; charset=utf-8"},
+    {"identifiers.json", Text::IdentifiersJson, "json", ledger::ExportFormat::Json, false, "application/x-ndjson"},
+    {"batches.csv", Text::BatchesCsv, "csv", ledger::ExportFormat::Csv, true, "text/csv; charset=utf-8"},
+    {"batches.json", Text::BatchesJson, "json", ledger::ExportFormat::Json, true, "application/x-ndjson"},
+    {"registration-dirbs.csv", Text::Dirbs, "dirbs", ledger::ExportFormat::Dirbs, false, "text/csv; charset=utf-8"},
+    {"devices.tsv", Text::TsvDevices, "tsv-devices", ledger::ExportFormat::TsvDevices, false,
+     "text/tab-separated-values; charset=utf-8"},
 }};
 
 class TooLarge : public std::runtime_error {
@@ -71,18 +75,25 @@ Response DownloadsPage(const Context& context, bool json) {
 Response Download(const Context& context, std::string_view name) {
   for (const Export& file : kExports) {
     if (file.name != name) continue;
-    LedgerOptions options;
-    options.format = file.format;
-    options.batches = file.batches;
-    options.since = Since(context.target);
+    ledger::ListFilter filter;
+    filter.since = Since(context.target);
+    filter.status = ledger::Status::Issued;
+    const std::vector<ledger::Batch> batches = context.store.List(filter);
+    ledger::ExportProfile profile;
+    profile.format = file.profile;
+    profile.batches = file.batches;
+    profile.device_status = "whitelist";
     Response response{200, std::string(file.type), {}, std::string(file.name)};
     try {
-      WriteExport(ExportedBatches(context.store, options), options, [&response](std::string_view bytes) {
+      ledger::WriteExport(batches, profile, [&response](std::string_view bytes) {
         if (response.body.size() + bytes.size() > kMostDownloadBytes) throw TooLarge();
         response.body += bytes;
       });
     } catch (const TooLarge&) {
       return ErrorPage(context, 507, false);
+    } catch (const ledger::ExportRefusal& refusal) {
+      // Say why, as the command does: a MEID batch in an IMEI-only file.
+      return Response{409, "text/plain; charset=utf-8", std::string("refused: ") + refusal.what() + "\n", {}};
     }
     return response;
   }

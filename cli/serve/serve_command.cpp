@@ -17,9 +17,9 @@ int RunServe(const Invocation& invocation) {
     WriteStandardError("corvane: --listen: not ADDRESS:PORT: '" + options.listen + "'\n");
     return 2;
   }
-  const std::string location = LedgerLocation(options);
-  if (location.empty()) throw ledger::LedgerError("no ledger: give --ledger LEDGER or set CORVANE_LEDGER");
-  const std::string utf8_location = Utf8FromAnsi(location);
+  const std::optional<std::string> location = LedgerLocation(options);
+  if (!location) throw ledger::LedgerError("no ledger: give --ledger LEDGER or set CORVANE_LEDGER");
+  const std::string utf8_location = Utf8FromAnsi(*location);
   serve::Site site([utf8_location] { return ledger::OpenStore(utf8_location, false, true); }, *listen,
                    serve::IsLoopback(listen->host));
   // Opened now, so that a ledger that cannot be read stops the server before it listens.

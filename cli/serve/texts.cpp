@@ -76,6 +76,8 @@ constexpr std::array<Pair, static_cast<std::size_t>(Text::kCount)> kTexts = {{
     {"Issued identifiers (JSON)", "已发放的标识 (JSON)"},
     {"Batches (CSV)", "批次 (CSV)"},
     {"Batches (JSON)", "批次 (JSON)"},
+    {"Registration list (DIRBS CSV, IMEIs only)", "注册清单 (DIRBS CSV，仅 IMEI)"},
+    {"Devices for upload (TSV, IMEIs only)", "设备上传文件 (TSV，仅 IMEI)"},
     {"Data (JSON)", "数据 (JSON)"},
     {"No such page.", "没有这个页面。"},
     {"The request cannot be read.", "无法读取该请求。"},

@@ -16,7 +16,7 @@ enum class Text {
   History, Event, Identifiers, Identifier, NotInLedger, BadIdentifier, NotIssued, WrongCheck, Result, Line, Column,
   FindHint, Process,
   PerDay, Total, Show, Days,
-  Exports, IdentifiersCsv, IdentifiersJson, BatchesCsv, BatchesJson, Data,
+  Exports, IdentifiersCsv, IdentifiersJson, BatchesCsv, BatchesJson, Dirbs, TsvDevices, Data,
   NotFound, BadRequest, NoSuchBatch, Trouble,
   kCount
 };

@@ -86,7 +86,7 @@ TEST(LedgerArguments, ErrorsNameWhatIsWrong) {
       {{"ledger", "void", "3", "--reason="}, "--reason: must not be empty"},
       {{"ledger", "list", "--force"}, "unknown option '--force'"},
       {{"ledger", "list", "--status", "lost"}, "--status: must be reserved, issued or voided, not 'lost'"},
-      {{"ledger", "export", "--format=xml"}, "--format: must be csv or json, not 'xml'"},
+      {{"ledger", "export", "--format=xml"}, "--format: must be csv, json, dirbs or tsv-devices, not 'xml'"},
       {{"ledger", "check", "--count", "5"}, "--start: missing"},
       {{"ledger", "next", "--count", "5"}, "--prefix: missing"},
       {{"ledger", "next", "--prefix", "35145805"}, "--count: missing"},

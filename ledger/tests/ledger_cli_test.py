@@ -3,9 +3,9 @@
 PostgreSQL server of the test fixture (postgres_server.sh), and checks what
 it records against a brute-force model of the bodies.
 
-Usage: ledger_cli_test.py --corvane EXE --work DIR [--server-env FILE] BACKEND GROUP
+Usage: ledger_cli_test.py --corvane EXE --work DIR [--server-env FILE] [--shim LIB] BACKEND GROUP
 
-BACKEND is sqlite or postgres; GROUP is records, races, export, faults.
+BACKEND is sqlite or postgres; GROUP is records, races, export, faults, guard, history.
 """
 
 import argparse
@@ -45,6 +45,7 @@ class Runner:
         self.exe = os.path.abspath(options.corvane)
         self.work = os.path.abspath(options.work)
         self.backend = options.backend
+        self.shim = os.path.abspath(options.shim) if options.shim else ""
         self.failures = 0
         self.env = dict(os.environ)
         self.env.pop("CORVANE_LEDGER", None)
@@ -61,10 +62,12 @@ class Runner:
     def fresh_ledger(self, name):
         """A new, empty ledger: a SQLite file, or the server's database emptied."""
         if self.backend == "sqlite":
-            return os.path.join(self.work, name + ".db")
-        uri = self.server["URI"]
-        subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
-                        "DROP TABLE IF EXISTS batch_events, batches, ledger_schema"], check=True, env=self.env, capture_output=True)
+            uri = os.path.join(self.work, name + ".db")
+        else:
+            uri = self.server["URI"]
+            subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", uri, "-c",
+                            "DROP TABLE IF EXISTS batch_events, batches, ledger_schema"], check=True, env=self.env,
+                           capture_output=True)
         code, out, err = self.run(["ledger", "init", "--ledger", uri])
         self.expect(f"init ({err!r})", (code, out), (0, f"ledger {uri}: schema version 2 created\n".encode()))
         return uri
@@ -230,7 +233,7 @@ def group_records(r):
     with open(r.path("clash.txt"), "w") as f:
         f.write(identifier(35145807900000) + "\n" + identifier(35145805000300) + "\n")
     code, out, err = r.corvane("ledger", "import", "old.txt")
-    r.expect(f"import: runs of evenly spaced bodies ({err!r})", (code, out), (0, b"imported 1001 bodies as 2 batches\n"))
+    r.expect(f"import: runs of evenly spaced bodies ({err!r})", (code, out), (0, b"imported 1001 identifiers (1001 bodies) as 2 batches\n"))
     code, out, err = r.corvane("ledger", "import", "clash.txt")
     r.expect("import: conflict reported by line, nothing imported",
              (code, err.decode().splitlines()[0]), (1, "clash.txt:2: already issued in batch 5"))
@@ -242,7 +245,7 @@ def group_records(r):
         f.write(identifier(35145807600001)[:14] + "\n" + identifier(35145807999999) + "\n" + identifier(35145808000000) + "\n")
     code, out, err = r.corvane("ledger", "import", "copies.txt", "--station", "archive")
     r.expect(f"import: copies once, runs split at the TAC ({err!r})", (code, out),
-             (0, b"imported 4 bodies as 3 batches\n"))
+             (0, b"imported 7 identifiers (4 bodies) as 3 batches\n"))
     with open(r.path("bad.txt"), "w") as f:
         f.write(identifier(35145807700000) + "\n" + identifier(35145807700001)[:14] + "9\n")
     code, out, err = r.corvane("ledger", "import", "bad.txt")
@@ -251,6 +254,73 @@ def group_records(r):
     # init on a ledger at the current schema changes nothing, and says so.
     code, out, err = r.corvane("ledger", "init")
     r.expect(f"init again ({err!r})", (code, out), (0, f"ledger {r.ledger}: schema version 2, nothing to do\n".encode()))
+    confirm_checks(r)
+
+
+def confirm_checks(r):
+    """confirm marks a reserved batch issued only when its output holds
+    exactly its identifiers, in order, as generate writes them."""
+    import hashlib
+    from ledger_faults import stopped_run
+    start, count = "35145811000000", 200001
+    layout = ["--copies", "2", "--columns", "3", "--eol", "lf"]
+    args = ["generate", "--start", start, "--count", str(count), *layout]
+
+    def kill_it():
+        for b in r.listed():
+            if b["status"] == "reserved":
+                r.batch_to_confirm = b["batch"]
+
+    # A run stopped after its first write and killed: its batch stays reserved.
+    stopped_run(r, args + ["-o", "big.txt", "--ledger", r.ledger], {},
+                lambda: (kill_it(), os.kill(r.stopped_pid, signal.SIGKILL)))
+    batch = r.batch_to_confirm
+    r.expect("confirm: the killed run's batch is reserved", [b["status"] for b in r.listed() if b["batch"] == batch],
+             ["reserved"])
+    ref = r.run(args)[1]
+    lines = ref.split(b"\n")
+
+    def generated(*extra):
+        return r.run(["generate", "--count", str(count), *extra])[1]
+
+    other = ["--copies", "2", "--columns", "3", "--eol", "lf"]
+    changed_line = ref[:5000].count(b"\n") + 1
+    # (what, the file's bytes, exit status, what the message says)
+    cases = [
+        ("two lines swapped", b"\n".join(lines[:7] + [lines[8], lines[7]] + lines[9:]), 1, "line 8 differs"),
+        ("a line left out (3 identifiers)", b"\n".join(lines[:7] + lines[8:]), 1, f"holds {count - 3} identifiers"),
+        ("one digit changed", ref[:5000] + (b"9" if ref[5000:5001] != b"9" else b"8") + ref[5001:], 1,
+         f"line {changed_line} differs"),
+        ("the next body's identifiers", generated("--start", "35145811000001", *other), 1, "line 1 differs"),
+        ("one copy short", r.run(["generate", "--start", start, "--count", str(count - 2), *other])[1], 1,
+         f"holds {count - 2} identifiers, batch {batch} has 200001"),
+        ("the identifiers, 5 a line", generated("--start", start, "--copies", "2", "--columns", "5", "--eol", "lf"),
+         1, "line 1 differs"),
+        ("a line more", ref + lines[-3] + b"\n", 1, f"holds {count + 3} identifiers"),
+        ("a space after the end", ref + b" ", 1, "and after it are more than batch"),
+        ("cut in its last line", ref[:-2], 1, "ends before batch"),
+        ("the recorded output is missing", None, 1, "big.txt does not exist"),
+        ("empty", b"", 1, "holds 0 identifiers"),
+        ("steps down instead", generated("--start", start, "--down", *other), 1, "line 1 differs"),
+        ("the identifiers with CR LF: as generate writes them too",
+         generated("--start", start, "--copies", "2", "--columns", "3"), 0, "issued"),
+    ]
+    for what, content, status, said in cases:
+        extra = []
+        if content is not None:
+            with open(r.path("candidate.txt"), "wb") as f:
+                f.write(content)
+            extra = ["--file", "candidate.txt"]
+        code, out, err = r.corvane("ledger", "confirm", batch, *extra)
+        r.expect(f"confirm, {what}: exit status ({err!r})", code, status)
+        r.expect(f"confirm, {what}: says {said!r} ({(out + err)[:300]!r})", said in (out + err).decode(), True)
+        shown = r.corvane("ledger", "show", batch)[1].decode()
+        r.expect(f"confirm, {what}: the status", "status:        " + ("issued" if status == 0 else "reserved") in shown,
+                 True)
+    recorded = [b["sha256"] for b in r.batches() if str(b["batch"]) == batch]
+    r.expect("confirm: the SHA-256 of the output recorded", recorded, [hashlib.sha256(content).hexdigest()])
+    code, out, err = r.corvane("ledger", "confirm", batch, "--file", "candidate.txt")
+    r.expect("confirm: an issued batch is not confirmed again", (code, b"is issued, not reserved" in err), (1, True))
 
 
 def group_races(r):
@@ -370,13 +440,20 @@ def main():
     parser.add_argument("--corvane", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--server-env", default="")
+    parser.add_argument("--shim", default="", help="the system call shim (cli/tests/shims), for the faults")
     parser.add_argument("backend", choices=["sqlite", "postgres"])
-    parser.add_argument("group", choices=["records", "races", "export", "faults"])
+    parser.add_argument("group", choices=["records", "races", "export", "faults", "guard", "history"])
     options = parser.parse_args()
     runner = Runner(options)
     if options.group == "faults":
         import ledger_faults
         getattr(ledger_faults, "faults_" + options.backend)(runner)
+    elif options.group == "guard":
+        import ledger_guard
+        ledger_guard.guard(runner)
+    elif options.group == "history":
+        import ledger_history_cli
+        ledger_history_cli.group_history(runner)
     else:
         globals()["group_" + options.group](runner)
     if runner.failures:

@@ -236,7 +236,8 @@ def group_sqlite(r):
     for what, ledger, message, as_linux in [
         ("a UNC path", "\\\\server\\share\\ledger.db", "is on a network share", True),
         ("a UNC path with slashes", "//server/share/ledger.db", "is on a network share", False),
-        ("a file that is no database", "notes.db", "notes.db", True),
+        # (a relative path is named in full: Z:\... on Windows, /... on Linux)
+        ("a file that is no database", "notes.db", "notes.db is not a SQLite database", False),
     ]:
         results = {who: r.run(who, "ledger", "list", "--ledger", ledger) for who in ("windows", "linux")}
         r.expect(f"{what}: exit 2 for both", [code for code, out, err in results.values()], [2, 2])

@@ -74,6 +74,7 @@ class ReservationTest : public testing::Test {
     std::filesystem::create_directories(dir);
     location_ = (dir / (std::to_string(::getpid()) + "-" + std::to_string(++count_) + ".db")).string();
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(location_ + suffix);
+    OpenStore(location_, true)->Init();  // only init makes a ledger
   }
 
   Batch Request(const char* start, std::int32_t count) {

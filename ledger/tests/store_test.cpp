@@ -270,6 +270,61 @@ TEST(SqliteLedger, ALedgerHeldLockedIsReportedAfterTheWait) {
   RemoveSqlite(path);
 }
 
+// Texts that one database would take and the other not are refused at the
+// door, alike on both, and nothing of the call is recorded.
+TEST_P(StoreTest, MalformedTextsRefusedAlikeOnBothDatabases) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string Batch::*field;
+    std::string text;
+  } cases[] = {
+      {"station", &Batch::station, "line-\xFF"},
+      {"operator", &Batch::operator_name, "\xE5\xB7"},  // GBK's 工, cut short
+      {"output", &Batch::output, "out-\xC0\xAF.txt"},
+      {"station with a zero byte", &Batch::station, "a\0b"s},
+      {"reason", &Batch::void_reason, "\xED\xA0\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Batch good;
+    good.bodies = {kImei, kTac + 1000, 1, 5};
+    good.station = "line-1";
+    good.time_utc = "2026-12-17T08:00:00Z";
+    Batch bad = good;
+    bad.bodies.first = kTac + 2000;
+    bad.*c.field = c.text;
+    const Batch both[] = {good, bad};
+    EXPECT_THROW(store_->Record(both, false), LedgerError);
+    EXPECT_EQ(store_->List({}).size(), 0u);
+  }
+  const std::int64_t id = Add({kImei, kTac + 3000, 1, 5});
+  EXPECT_THROW(store_->ChangeStatus(id, Status::Issued, Status::Voided, {}, "bad \xFF"), LedgerError);
+  EXPECT_EQ(store_->Find(id)->status, Status::Issued);
+  // Control characters are texts like any: stored as given, escaped when shown.
+  const std::int64_t named = Add({kImei, kTac + 4000, 1, 5}, Status::Issued, "\x1B]0;x\x07\r\n");
+  EXPECT_EQ(store_->Find(named)->station, "\x1B]0;x\x07\r\n");
+}
+
+// Only `init` makes a SQLite ledger: opening a file that is not there
+// refuses, names init, and leaves no file behind.
+TEST(SqliteLedger, AMissingFileIsRefusedNotMade) {
+  const std::string path = FreshSqlitePath("missing");
+  try {
+    OpenStore(path);
+    ADD_FAILURE() << "opened a ledger that does not exist";
+  } catch (const LedgerError& e) {
+    EXPECT_EQ(std::string(e.what()), "the ledger " + path + " does not exist; create it with 'corvane ledger init "
+                                     "--ledger " + path + "'");
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // A file without the schema (made by hand, or emptied) is no ledger yet either.
+  std::ofstream(path).close();
+  EXPECT_THROW(OpenStore(path), LedgerError);
+  EXPECT_THROW(OpenStore("  "), LedgerError);
+  RemoveSqlite(path);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDatabases, StoreTest, testing::Values(Dialect::Sqlite, Dialect::Postgres),
                          [](const testing::TestParamInfo<Dialect>& info) {
                            return info.param == Dialect::Sqlite ? "Sqlite" : "Postgres";

@@ -89,6 +89,11 @@ def main():
             with open(os.path.join(work, output), "rb") as f:
                 expect(f"{name} without the three libraries: the list", f.read() == listed)
 
+    # Only `ledger init` makes a ledger: the ledgers below are made first.
+    for ledger in ("import.db", "generate.db", "present.db"):
+        result = run("", "ledger", "init", "--ledger", ledger)
+        expect(f"ledger init {ledger}: exit 0", result.returncode == 0, result.stderr)
+
     # A command that needs a hidden library: exit 2, the library named.
     missing = [
         ("info of an MEID (SHA-1)", CRYPTO, ["info", MEID],
@@ -98,8 +103,9 @@ def main():
         ("generate --ledger (SHA-256)", CRYPTO,
          ["generate", "--start", "35145805000001", "--count", "2", "-o", "issued.txt", "--ledger", "generate.db"],
          f"corvane: SHA-256: OpenSSL's library {CRYPTO} cannot be loaded\n", "generate.db"),
-        ("ledger list (SQLite)", SQLITE, ["ledger", "list", "--ledger", "absent.db"],
-         f"corvane: the ledger absent.db cannot be opened: the SQLite library {SQLITE} cannot be loaded\n", None),
+        ("ledger list (SQLite)", SQLITE, ["ledger", "list", "--ledger", "present.db"],
+         f"corvane: the ledger {os.path.join(work, 'present.db')} cannot be opened: the SQLite library {SQLITE} "
+         "cannot be loaded\n", None),
         ("ledger list (libpq)", PQ, ["ledger", "list", "--ledger", SERVER],
          f"corvane: the ledger server {SERVER} cannot be reached: the PostgreSQL client library {PQ} "
          "cannot be loaded\n", None),
@@ -128,10 +134,10 @@ def main():
     expect("ledger import: one issued batch with hashlib's SHA-256",
            rows == [("issued", hashlib.sha256(listed).hexdigest())], rows)
     # SQLite's and libpq's own messages pass through.
-    result = run("", "ledger", "list", "--ledger", "no-folder/ledger.db")
-    expect("ledger list in a folder that does not exist: SQLite's own message",
-           result.returncode == 2 and result.stderr ==
-           b"corvane: the ledger no-folder/ledger.db cannot be opened: unable to open database file\n", result.stderr)
+    result = run("", "ledger", "init", "--ledger", "no-folder/ledger.db")
+    expect("ledger init in a folder that does not exist: SQLite's own message",
+           result.returncode == 2 and result.stderr == f"corvane: the ledger {os.path.join(work, 'no-folder/ledger.db')} "
+           "cannot be opened: unable to open database file\n".encode(), result.stderr)
     result = run("", "ledger", "list", "--ledger", SERVER)
     expect("ledger list on a server that refuses: libpq's own message",
            result.returncode == 2 and b"Connection refused" in result.stderr, result.stderr)

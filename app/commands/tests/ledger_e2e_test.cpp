@@ -16,6 +16,7 @@
 #include "control_ids.h"
 #include "field_input.h"
 #include "file_dialog_input.h"
+#include "store.h"
 #include "test_driver.h"
 #include "test_files.h"
 
@@ -97,6 +98,10 @@ std::vector<Row> Batches(const std::string& ledger) {
   sqlite3_close(db);
   return rows;
 }
+
+// Makes a new ledger, as `corvane ledger init` does: the window never
+// creates one.
+void InitLedger(const std::string& ansi_path) { ledger::OpenStore(Utf8(ansi_path), true)->Init(); }
 
 std::string ComputerName() {
   char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
@@ -204,6 +209,7 @@ TEST_F(Ledger, GeneratingRecordsTheBatchIssuedWithItsDigest) {
   // the ledger lies in a folder with a GBK name.
   const std::string ledger = folder.MakeFolder("账本") + "\\工位账本.db";
   SetMachineIni("[Corvane]\r\nledger=" + folder.Path("missing\\ledger.db") + "\r\n");
+  InitLedger(ledger);
   SetUserIni("; the ledger of this user\r\n[Corvane]\r\nLedger = \"" + ledger + "\"\r\n");
   SetExample();
   const std::string out = folder.Path("账本") + "\\第一批.txt";
@@ -239,6 +245,7 @@ TEST_F(Ledger, GeneratingRecordsTheBatchIssuedWithItsDigest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string other = folder.Path("账本") + c.name;
+    InitLedger(other);
     const std::string ini = "ledger=" + other + "\r\n";
     SetUserIni(c.utf16 ? Utf16WithMark(ini) : "\xEF\xBB\xBF" + Utf8(ini));
     SetField(Control::起始数据编辑框, c.start);
@@ -252,6 +259,7 @@ TEST_F(Ledger, GeneratingRecordsTheBatchIssuedWithItsDigest) {
 
 TEST_F(Ledger, AnOverlappingBatchIsRefusedAndCreatesNoFile) {
   const std::string ledger = folder.Path("ledger.db");
+  InitLedger(ledger);
   SetMachineIni("ledger=" + ledger + "\r\n");
   SetExample();
   Generate(folder.Path("first.txt"));
@@ -326,6 +334,7 @@ TEST_F(Ledger, ALedgerThatCannotBeUsedIsReportedAndNothingIsWritten) {
 // An output that cannot be opened frees the batch again: it is voided.
 TEST_F(Ledger, AFailedWriteVoidsTheBatch) {
   const std::string ledger = folder.Path("ledger.db");
+  InitLedger(ledger);
   SetMachineIni("ledger=" + ledger + "\r\n");
   SetExample();
   const std::string out = folder.Path("read-only.txt");

@@ -10,6 +10,7 @@ import json
 import os
 import sys
 import tempfile
+import urllib.error
 import urllib.request
 
 from selenium import webdriver
@@ -150,11 +151,19 @@ def main():
         # Downloads: the bytes of corvane ledger export.
         driver.get(server.url + "/downloads")
         links = [a.get_attribute("href") for a in driver.find_elements(By.CSS_SELECTOR, "ul.files a")]
-        check.expect("downloads: links", len(links), 4)
-        for link, args in zip(links, [[], ["--format", "json"], ["--batches"], ["--batches", "--format", "json"]]):
-            served = urllib.request.urlopen(link).read()
-            exported = fixture.run("ledger", "export", *args, "--ledger", fixture.ledger).stdout
-            check.expect(f"download {link}: same bytes as export {args}", served == exported, True)
+        check.expect("downloads: links", len(links), 6)
+        for link, args in zip(links, [[], ["--format", "json"], ["--batches"], ["--batches", "--format", "json"],
+                                      ["--format", "dirbs"], ["--format", "tsv-devices"]]):
+            try:
+                served = urllib.request.urlopen(link).read()
+            except urllib.error.HTTPError as error:
+                served = error.code
+            done = fixture.run("ledger", "export", *args, "--ledger", fixture.ledger, check=False)
+            if done.returncode == 1:
+                # The registration files take IMEIs only: the MEID batch is refused by both.
+                check.expect(f"download {link}: refused as export {args} refuses", served, 409)
+            else:
+                check.expect(f"download {link}: same bytes as export {args}", served == done.stdout, True)
     finally:
         driver.quit()
 

@@ -55,6 +55,7 @@ class Fixture:
         if self.backend == "sqlite":
             self.ledger = "ledger.db"
             self.view_ledger = self.ledger
+            self.run("ledger", "init", "--ledger", self.ledger)
         else:
             admin = self.server["ADMIN_URI"]
             port = self.server["PORT"]

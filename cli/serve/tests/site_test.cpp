@@ -19,7 +19,8 @@ class SiteTest : public ::testing::Test {
   void SetUp() override {
     path_ = fs::temp_directory_path() / ("corvane-site-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".db");
     fs::remove(path_);
-    auto store = ledger::OpenStore(path_.string());
+    auto store = ledger::OpenStore(path_.string(), true);
+    store->Init();
     ledger::Batch batch;
     batch.bodies = {SerialMode::Imei, 35145805000000, 1, 100};
     batch.start = "35145805000000";

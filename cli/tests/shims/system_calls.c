@@ -32,9 +32,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-enum { kTmpfile, kFchmod, kFchown, kFsync, kRename, kLinkat, kWrite, kPthreadCreate, kCalls };
-static const char* const kCallNames[kCalls] = {"tmpfile", "fchmod", "fchown", "fsync",
-                                               "rename",  "linkat", "write",  "pthread_create"};
+enum { kTmpfile, kFchmod, kFchown, kFsync, kRename, kLinkat, kWrite, kPthreadCreate, kPwrite, kCalls };
+static const char* const kCallNames[kCalls] = {"tmpfile", "fchmod", "fchown",         "fsync", "rename",
+                                               "linkat",  "write",  "pthread_create", "pwrite"};
 
 static const struct {
   const char* name;
@@ -47,6 +47,7 @@ static const struct {
 static int failure[kCalls];      /* the errno to fail with, 0: the real call */
 static long long after[kCalls];  /* bytes let through first (write) */
 static long long written;        /* bytes written to regular files */
+static long long pwritten;       /* bytes written to regular files by pwrite */
 static long long stop_at = -1;   /* CORVANE_SHIM_STOP_AT, -1: none */
 static int parsed;
 
@@ -188,6 +189,29 @@ ssize_t write(int fd, const void* data, size_t size) {
     }
   }
   return done;
+}
+
+static ssize_t PwriteShim(const char* name, int fd, const void* data, size_t size, off_t offset) {
+  Parse();
+  struct stat st;
+  if (failure[kPwrite] != 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (pwritten >= after[kPwrite]) {
+      errno = failure[kPwrite];
+      return -1;
+    }
+    if ((long long)size > after[kPwrite] - pwritten) size = (size_t)(after[kPwrite] - pwritten);
+  }
+  const ssize_t done = ((ssize_t(*)(int, const void*, size_t, off_t))Next(name))(fd, data, size, offset);
+  if (done > 0) pwritten += done;
+  return done;
+}
+
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+  return PwriteShim("pwrite", fd, data, size, offset);
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
+  return PwriteShim("pwrite64", fd, data, size, offset);
 }
 
 int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* argument) {
