@@ -162,6 +162,15 @@ def overlap():
         write("overlap", f"seed-{i:02}", bytes([flags]) + first + second)
 
 
+def serve_request():
+    """A byte of parameters (port, loopback, words), then the text."""
+    texts = [b"/batches?station=line%201&status=issued&page=2", b"/find?ids=351458050000012+35145805",
+             b"127.0.0.1:8003", b"[::1]:8001", b"localhost:8000", b"evil.example:8000", b"%zz%00%4",
+             b"zh-CN,zh;q=0.9,en;q=0.8", b"2026-12-17", b"a,b;c\r\nd", b"http://example.com/"]
+    for i, text in enumerate(texts):
+        write("serve_request", f"seed-{i:02}", bytes([i * 37 % 256]) + text)
+
+
 if __name__ == "__main__":
     check_char()
     advance()
@@ -171,3 +180,4 @@ if __name__ == "__main__":
     md5()
     info()
     overlap()
+    serve_request()

@@ -67,7 +67,9 @@ class Database {
 
 // Throw LedgerError when they cannot open the database. A SQLite file is
 // made only when `create`; `path` as LedgerFilePath gives it.
-std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create = false);
-std::unique_ptr<Database> OpenPostgres(const std::string& uri);
+// A `reader` only reads: SQLite opens the file read-only, and PostgreSQL
+// runs only read-only transactions.
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create = false, bool reader = false);
+std::unique_ptr<Database> OpenPostgres(const std::string& uri, bool reader = false);
 
 }  // namespace corvane::ledger

@@ -42,14 +42,15 @@ std::string Numbered(std::string_view sql) {
 
 class PostgresDatabase final : public Database {
  public:
-  explicit PostgresDatabase(const std::string& uri) : where_(ShownLocation(uri)) {
+  PostgresDatabase(const std::string& uri, bool reader) : where_(ShownLocation(uri)) {
     if (UriHasPassword(uri)) {
       throw LedgerError("the ledger " + where_ + ": a password in the " +
                         (KindOfLocation(uri) == LocationKind::ServerUri ? "URI" : "connection string") +
                         " is refused; put it in the password file (PGPASSFILE or ~/.pgpass) instead");
     }
-    const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
-    const char* values[] = {uri.c_str(), "10", "corvane", nullptr};
+    // A reader's every transaction is read-only: the server refuses any write in it.
+    const char* keys[] = {"dbname", "connect_timeout", "application_name", reader ? "options" : nullptr, nullptr};
+    const char* values[] = {uri.c_str(), "10", "corvane", "-c default_transaction_read_only=on", nullptr};
     connection_ = PQconnectdbParams(keys, values, 1);
     if (connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK) {
       const std::string message = ErrorText();
@@ -226,6 +227,8 @@ class PostgresDatabase final : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> OpenPostgres(const std::string& uri) { return std::make_unique<PostgresDatabase>(uri); }
+std::unique_ptr<Database> OpenPostgres(const std::string& uri, bool reader) {
+  return std::make_unique<PostgresDatabase>(uri, reader);
+}
 
 }  // namespace corvane::ledger

@@ -45,7 +45,7 @@ constexpr int kReadOnlyFile = SQLITE_READONLY | (100 << 8);
 
 class SqliteDatabase final : public Database {
  public:
-  SqliteDatabase(const std::string& path, bool create) : path_(ShownLocation(path)) {
+  SqliteDatabase(const std::string& path, bool create, bool reader) : path_(ShownLocation(path)) {
     if (IsUncPath(path) || IsOnNetworkShare(path)) {
       throw LedgerError("the ledger " + path_ +
                         " is on a network share, where SQLite's locking cannot be trusted: use a PostgreSQL "
@@ -56,6 +56,13 @@ class SqliteDatabase final : public Database {
     if (!create && !LedgerFileExists(path)) {
       throw LedgerError("the ledger " + path_ + " does not exist; create it with 'corvane ledger init --ledger " +
                         path_ + "'");
+    }
+    if (reader) {
+      // A reader while stations write: read-only, through the write-ahead
+      // log, never as an immutable file.
+      read_only_ = true;
+      if (const int code = Open(path, SQLITE_OPEN_READONLY); code != SQLITE_OK) Fail(code);
+      return;
     }
     RestoreSharedMemoryWriting(path);
     int code = Open(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
@@ -290,8 +297,8 @@ class SqliteDatabase final : public Database {
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create) {
-  return std::make_unique<SqliteDatabase>(path, create);
+std::unique_ptr<Database> OpenSqlite(const std::string& path, bool create, bool reader) {
+  return std::make_unique<SqliteDatabase>(path, create, reader);
 }
 
 }  // namespace corvane::ledger

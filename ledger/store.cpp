@@ -424,13 +424,13 @@ std::vector<Batch> Store::Holding(SerialMode kind, std::int64_t low, std::int64_
   return BatchesOfRows(database_->HullCandidates(kind, low, high, true));
 }
 
-std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init) {
+std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init, bool read_only) {
   // A blank location must not mean "no ledger": that would switch the
   // protection off without a word.
   if (IsBlankLocation(location)) throw LedgerError("the ledger's location is empty: name a ledger file or server");
   const bool server = IsServerLocation(location);
-  auto store = std::make_unique<Store>(server ? OpenPostgres(std::string(location))
-                                              : OpenSqlite(LedgerFilePath(location), for_init));
+  auto store = std::make_unique<Store>(server ? OpenPostgres(std::string(location), read_only)
+                                              : OpenSqlite(LedgerFilePath(location), for_init, read_only));
   if (for_init) return store;
   const int version = store->SchemaVersion();
   if (version == 0) {

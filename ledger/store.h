@@ -57,6 +57,28 @@ struct ListFilter {
   std::optional<SerialMode> kind;
 };
 
+// A page of the batch table, for readers that browse the ledger: a filter,
+// an order and a window. Days are "YYYY-MM-DD" (UTC), both included; empty
+// texts filter nothing.
+enum class BatchOrder { Id, Time, Station, Bodies, Status };
+struct BatchPage {
+  std::string station;
+  std::optional<Status> status;
+  std::string from_day;
+  std::string to_day;
+  BatchOrder order = BatchOrder::Id;
+  bool descending = true;
+  std::int64_t limit = 50;
+  std::int64_t offset = 0;
+};
+
+// The bodies of the issued batches recorded on one day (UTC) at one station.
+struct DayCount {
+  std::string day;
+  std::string station;
+  std::int64_t bodies = 0;
+};
+
 // A batch's bodies and status: all that counting the bodies of batches needs.
 struct Span {
   Progression bodies;
@@ -132,6 +154,19 @@ class Store {
   // ledger when `kind` is empty. Unordered.
   std::vector<Span> Spans(std::optional<SerialMode> kind, std::int64_t low, std::int64_t high);
 
+  // Browsing (store_browse.cpp): the batches that match a page's filter, the
+  // page itself, every station's name, and the issued bodies per day and
+  // station between two days.
+  std::int64_t Count(const BatchPage& page);
+  std::vector<Batch> Page(const BatchPage& page);
+  std::vector<std::string> Stations();
+  std::vector<DayCount> IssuedPerDay(std::string_view from_day, std::string_view to_day);
+  // The number of events in the history: every change of the ledger appends
+  // one, and none is ever removed, so the ledger is unchanged while it
+  // stays (the highest event number would not do: on a server, events are
+  // numbered when made, and may be committed out of order).
+  std::int64_t EventCount();
+
   // Where the ledger is, for messages: the file, or the URI with its password masked.
   std::string Where() const;
 
@@ -151,7 +186,9 @@ class Store {
 // that says what to do, for a blank location, a SQLite file that does not
 // exist (unless `for_init`, which creates it), and, unless `for_init`, a
 // ledger without a schema or with one of another version: both databases'
-// schemas are made by `corvane ledger init` alone.
-std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init = false);
+// schemas are made by `corvane ledger init` alone. A `read_only` store
+// reads and can change nothing (SQLite opened read-only, PostgreSQL in
+// read-only transactions).
+std::unique_ptr<Store> OpenStore(std::string_view location, bool for_init = false, bool read_only = false);
 
 }  // namespace corvane::ledger

@@ -25,12 +25,13 @@ constexpr unsigned Bits(std::initializer_list<LedgerAction> actions) {
   return bits;
 }
 
-constexpr std::array kActions = {Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Find, Log, Copy};
+constexpr std::array kActions = {Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Find, Log, Copy,
+                                  Serve};
 
 // Which action takes which option; --ledger and --help go with every one.
 constexpr LedgerOption kOptions[] = {
     {"--ledger", Value::Text,
-     Bits({Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Find, Log, Copy})},
+     Bits({Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Find, Log, Copy, Serve})},
     {"--since", Value::Text, Bits({List, Export, Log})},
     {"--station", Value::Text, Bits({List, Import, Log, Void, Confirm, Copy})},
     {"--operator", Value::Text, Bits({Import, Void, Confirm, Copy})},
@@ -59,6 +60,7 @@ constexpr LedgerOption kOptions[] = {
     {"--device-type", Value::Text, Bits({Export})},
     {"--radio-interface", Value::Text, Bits({Export})},
     {"--device-status", Value::Text, Bits({Export})},
+    {"--listen", Value::Text, Bits({Serve})},
 };
 
 // The formats of each action that takes --format; the first is the default.
@@ -133,6 +135,7 @@ void Apply(Invocation& invocation, std::string_view name, std::string_view text,
   else if (name == "--device-type") ledger.device_type = text;
   else if (name == "--radio-interface") ledger.radio_interface = text;
   else if (name == "--device-status") ledger.device_status = text;
+  else if (name == "--listen") ledger.listen = text;
 }
 
 // What each action needs besides its options.
@@ -191,6 +194,7 @@ std::string_view LedgerActionName(LedgerAction action) {
     case Find: return "find";
     case Log: return "log";
     case Copy: return "copy";
+    case Serve: return "serve";
   }
   return "list";
 }
@@ -209,8 +213,8 @@ std::optional<std::int64_t> ParseBatchId(std::string_view text) {
 ParseResult ParseLedgerArguments(std::span<const std::string_view> args) {
   if (args.empty()) {
     return Error(
-        "ledger: missing action: init, list, show, check, void, confirm, next, usage, export, import, find, log "
-        "or copy",
+        "ledger: missing action: init, list, show, check, void, confirm, next, usage, export, import, find, log, "
+        "copy or serve",
         std::nullopt);
   }
   if (args.front() == "--help" || args.front() == "-h") return Help(LedgerHelp());

@@ -12,7 +12,7 @@
 
 namespace corvane::cli {
 
-enum class LedgerAction { Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Find, Log, Copy };
+enum class LedgerAction { Init, List, Show, Check, Void, Confirm, Next, Usage, Export, Import, Find, Log, Copy, Serve };
 
 struct LedgerOptions {
   std::string location;       // --ledger
@@ -40,6 +40,7 @@ struct LedgerOptions {
   // descriptive columns of a registration file.
   std::int32_t per_device = 0;
   std::string make, model, model_number, brand, device_type, radio_interface, device_status;
+  std::string listen = "127.0.0.1:8080";  // serve: ADDRESS:PORT
 };
 
 std::string_view LedgerActionName(LedgerAction action);

@@ -11,6 +11,7 @@
 #include "ledger_records.h"
 #include "ledger_tools.h"
 #include "ledger_usage.h"
+#include "serve_command.h"
 #include "text_encoding.h"
 
 namespace corvane::cli {
@@ -173,6 +174,7 @@ int RunLedger(const Invocation& invocation, Progress&) {
     case LedgerAction::Find: return RunFind(invocation);
     case LedgerAction::Log: return RunLog(invocation);
     case LedgerAction::Copy: return RunCopy(invocation);
+    case LedgerAction::Serve: return RunServe(invocation);
   }
   return 2;
 }

@@ -28,6 +28,7 @@ Actions:
   find       which batch holds an identifier, and where in its output
   log        the history of every batch: each change, who, where, when
   copy       copy every batch with its history into another ledger
+  serve      a read-only web view of the ledger, for a browser
 
 Run 'corvane ledger ACTION --help' for the options of an action.
 
@@ -199,6 +200,24 @@ Options:
                           status column, default "whitelist")
   -o FILE                 the output file (default: standard output)
   -h, --help              show this help
+)";
+    case LedgerAction::Serve:
+      return R"(Usage: corvane ledger serve [--ledger LEDGER] [--listen ADDRESS:PORT]
+
+Serves a read-only view of the ledger to a web browser: the usage of each TAC
+or manufacturer code, the batches, one batch, where identifiers stand, the
+identifiers issued per day, and the exports; /api gives each page's data as
+JSON. It listens on 127.0.0.1:8080 unless --listen names another address
+([::1]:PORT for IPv6; PORT 0 lets the system choose). It answers GET and HEAD
+only, and only requests whose Host is an IP address, the listening name, or
+localhost on loopback. A SQLite ledger is opened read-only; on a server every
+transaction is read-only (a login that may only SELECT is enough). A line per
+request goes to standard error. Ctrl+C (SIGINT) or SIGTERM stops it.
+
+Options:
+  --ledger LEDGER          the ledger: a SQLite file or a postgresql:// URI
+  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8080)
+  -h, --help               show this help
 )";
     case LedgerAction::Import:
       return R"(Usage: corvane ledger import [--ledger LEDGER] [--meid] [--station NAME]
