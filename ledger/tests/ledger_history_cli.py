@@ -86,6 +86,16 @@ def group_history(r):
     r.expect("find --format json", (code, found["result"], found["batches"][0]["line"],
                                     found["batches"][0]["station"], found["batches"][0]["last_column"]),
              (0, "issued", 1, "line-1", 2))
+    # Whatever a list holds reaches a terminal escaped and JSON intact.
+    odd = ["3514580\x01000004", "1" * 100]
+    with open(r.path("odd.txt"), "w") as f:
+        f.write("".join(line + "\n" for line in odd))
+    code, out, err = r.corvane("ledger", "find", "--file", "odd.txt")
+    r.expect("find: odd lines shown escaped and cut", [line.split("\t")[:2] for line in out.decode().splitlines()[1:]],
+             [["3514580\\x01000004", "not an identifier"], ["1" * 64 + "...", "not an identifier"]])
+    code, out, err = r.corvane("ledger", "find", "--format", "json", "--file", "odd.txt")
+    r.expect("find --format json: odd lines as they were", [json.loads(line)["identifier"] for line in out.splitlines()],
+             odd)
 
     # The history: log, its filters, and show.
     code, out, err = r.corvane("ledger", "log")
