@@ -190,7 +190,8 @@ as text, never as numbers.
 
 Options:
   --ledger LEDGER         the ledger: a SQLite file or a postgresql:// URI
-  --format FORMAT         csv (default), json, dirbs or tsv-devices
+  --format csv|json|dirbs|tsv-devices
+                          the format (default csv)
   --since TIME            only batches recorded at or after TIME (UTC)
   --batches               a row per batch instead of per identifier
   --per-device N          N identifiers to a device, a device to a row

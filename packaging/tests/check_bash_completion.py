@@ -109,7 +109,7 @@ def main(program, deb):
         cases.append((f"corvane {c} li", [a for a in names if a.startswith("li")]))
     if "ledger import" in commands:
         cases.append(("corvane ledger import input-", ["input-two.txt"]))
-        cases.append(("corvane ledger export --format ", ["csv", "json"]))
+        cases.append(("corvane ledger export --format ", ["csv", "dirbs", "json", "tsv-devices"]))
     if "check" in commands:
         cases.append(("corvane check --meid input-", ["input-two.txt"]))
 

@@ -23,7 +23,15 @@ flock -w 1200 9 || fail "another run holds $state/lock"
 installed() { dpkg-query -W -f='${Status}\n' $packages 2>/dev/null | grep -q 'ok installed'; }
 apt() { DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600 "$@" >"$work/apt.log" 2>&1 ||
         { cat "$work/apt.log" >&2; fail "apt-get $*"; }; }
-remove() { if installed || [ -e "$state/installed" ]; then apt purge $packages; fi; rm -f "$state/installed"; }
+# The packages that dpkg knows in any state (installed, half-installed, or
+# only their configuration left): a run killed before apt-get installed
+# anything leaves its marker and nothing to purge.
+known() { dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' $packages 2>/dev/null | awk '$2 !~ /^un/ { print $1 }'; }
+remove() {
+  present=$(known)
+  if [ -n "$present" ]; then apt purge $present; fi
+  rm -f "$state/installed"
+}
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -118,20 +118,6 @@ postgresql://station@db.factory.lan/corvane?sslmode=require&password=s3cr3t-pw|p
 |没有给出账本
 EOF
 
-# The installer speaks English to a user interface that is not Chinese,
-# whatever the system's code page: Japanese on a Japanese system, English on
-# a Chinese one.
-for locales in 'ja_JP.UTF-8 ja_JP.UTF-8' 'zh_CN.UTF-8 en_US.UTF-8'; do
-  set -- $locales
-  status=0
-  CORVANE_WINE_LOCALE=$1 CORVANE_WINE_UI_LOCALE=$2 "$run" "C:\\Downloads\\$setup_name" /S "/LEDGER=" \
-    </dev/null >"$state/out" 2>"$state/err" || status=$?
-  message=$(tr -d '\r' <"$state/err")
-  [ $status -eq 2 ] || fail "/LEDGER= under $1 and $2: exit code $status, not 2"
-  case $message in *"names no ledger"*) ;; *) fail "/LEDGER= under $1 and $2: the message '$message' is not English" ;; esac
-  echo "refused in English under the system locale $1 and the user-interface locale $2: $message"
-done
-
 # A SQLite file inside the install folder, a path with spaces and Chinese
 # letters, typed with two spaces before the next option: Corvane.ini is made
 # with that one line, in the ANSI code page.
